@@ -23,8 +23,9 @@ struct Point {
 std::vector<Point> RecordDraw() {
   std::vector<Point> points;
   points.reserve(349046);
-  render::DrawSphere(
-      [&](double x, double y, double z) { points.push_back({x, y, z}); });
+  render::DrawSphere([&](double x, double y, double z) {
+    points.push_back({x, y, z});
+  });
   return points;
 }
 
@@ -73,10 +74,10 @@ TEST(DrawSphere, PlotsEveryFrontPointInColumnOrder) {
   EXPECT_SAME_BITS(points.back().x, 0.9980000000000017);
   EXPECT_SAME_BITS(points.back().y, 0.062000000000000874);
   for (const Point& p : {points.front(), points.back()}) {
-    EXPECT_SAME_BITS(p.z,
-                     static_cast<double>(std::sqrt(
-                         (render::Extended{1} - render::Extended{p.x} * p.x) -
-                         render::Extended{p.y} * p.y)));
+    EXPECT_SAME_BITS(
+        p.z, static_cast<double>(
+                 std::sqrt((render::Extended{1} - render::Extended{p.x} * p.x) -
+                           render::Extended{p.y} * p.y)));
   }
 
   // Columns in order of x, each walked top to bottom.
@@ -156,9 +157,8 @@ TEST(PlotPoint, LeavesClippingToTheArea) {
 
   // A whole drawing into the small area fills it, writing nothing beyond.
   MemoryArea small(4, 4);
-  render::DrawSphere([&](double x, double y, double z) {
-    render::PlotPoint(small, x, y, z);
-  });
+  render::DrawSphere(
+      [&](double x, double y, double z) { render::PlotPoint(small, x, y, z); });
   EXPECT_EQ(std::count(small.Pixels().begin(), small.Pixels().end(),
                        MemoryArea::kUnset),
             0);

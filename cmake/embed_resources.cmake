@@ -1,0 +1,32 @@
+# sphere_embed_resources(<target> <NAME> <file> [<NAME> <file> ...])
+# Compiles the files into <target> as the table that
+# platform::EmbeddedResources() returns. The table is made again whenever a
+# file changes.
+set(SPHERE_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed_resources_script.cmake)
+
+function(sphere_embed_resources target)
+  set(pairs ${ARGN})
+  list(LENGTH pairs count)
+  math(EXPR odd "${count} % 2")
+  if(count EQUAL 0 OR odd)
+    message(FATAL_ERROR "sphere_embed_resources: give NAME file pairs")
+  endif()
+  set(files)
+  set(args)
+  while(pairs)
+    list(POP_FRONT pairs name file)
+    cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND files ${file})
+    list(APPEND args "${name}=${file}")
+  endwhile()
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
+  string(REPLACE ";" "|" joined "${args}")
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} "-DRESOURCES=${joined}" -DOUTPUT=${output} -P
+            ${SPHERE_EMBED_SCRIPT}
+    DEPENDS ${files} ${SPHERE_EMBED_SCRIPT}
+    COMMENT "Embedding resources of ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${output})
+endfunction()

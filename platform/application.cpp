@@ -1,0 +1,26 @@
+#include "platform/application.h"
+
+#include <iostream>
+
+namespace platform {
+
+TApplication* Application = nullptr;
+
+TApplication::~TApplication() {
+  DestroyComponents();  // the forms go while the widget set still runs
+}
+
+void TApplication::Initialize() { widgets_.LoadApplicationIcon("MAINICON"); }
+
+void TApplication::Run() {
+  if (!main_form_) return;
+  main_form_->Show();
+  while (!terminated_) widgets_.HandleMessage();
+}
+
+void TApplication::ShowException(const std::exception& error) {
+  std::cerr << error.what() << '\n';
+  widgets_.ShowError("Error", error.what());
+}
+
+}  // namespace platform

@@ -1,0 +1,104 @@
+#include "platform/form.h"
+
+#include <cctype>
+#include <iostream>
+
+#include "platform/application.h"
+#include "platform/button.h"
+#include "platform/exception.h"
+#include "platform/form_loader.h"
+#include "platform/layout.h"
+
+namespace platform {
+
+bool RequireDerivedFormResource = false;
+
+namespace {
+
+std::string UpperCase(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) {
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return upper;
+}
+
+}  // namespace
+
+TForm::~TForm() {
+  // Controls hold native parts that live inside the native window.
+  DestroyComponents();
+}
+
+const FormClass& TForm::ClassInfo() const {
+  static constexpr FormClass kClass{"TForm", {}, {}};
+  return kClass;
+}
+
+void TForm::SetCaption(std::string caption) {
+  caption_ = std::move(caption);
+  if (native_) native_->SetCaption(caption_);
+}
+
+void TForm::SetBounds(const Bounds& bounds) {
+  TControl::SetBounds(bounds);
+  if (native_) native_->SetBounds(bounds);
+}
+
+bool TForm::SetProperty(std::string_view name, const LayoutValue& value) {
+  if (name == "Caption") {
+    SetCaption(std::string(StringValue(name, value)));
+    return true;
+  }
+  return TControl::SetProperty(name, value);
+}
+
+void TForm::Load(WidgetSet& widgets) {
+  ReadStoredLayout(widgets);
+  native_ = widgets.CreateForm(*this);
+  native_->SetBounds(BoundsRect());
+  native_->SetCaption(caption_);
+  for (int i = 0; i < ComponentCount(); ++i) {
+    if (auto* control = dynamic_cast<TControl*>(Component(i))) {
+      control->CreateHandle(*native_);
+    }
+  }
+}
+
+void TForm::ReadStoredLayout(WidgetSet& widgets) {
+  const FormClass& form_class = ClassInfo();
+  const std::string resource = UpperCase(form_class.name);
+  const auto data = widgets.FindResource(resource);
+  if (!data) {
+    const std::string text =
+        "Form resource " + std::string(form_class.name) +
+        " not found. For resourceless forms CreateNew constructor must be "
+        "used. See the global variable RequireDerivedFormResource.";
+    if (RequireDerivedFormResource) throw EResNotFound(text);
+    std::clog << text << '\n';
+    return;
+  }
+  const std::string_view text(reinterpret_cast<const char*>(data->data()),
+                              data->size());
+  ApplyLayout(*this, form_class, ReadLayout(text, resource), resource);
+}
+
+void TForm::Show() {
+  if (!native_) return;
+  native_->Show();
+  // The focusable control first in tab order takes the focus.
+  TButton* first = nullptr;
+  for (int i = 0; i < ComponentCount(); ++i) {
+    auto* button = dynamic_cast<TButton*>(Component(i));
+    if (button && (!first || button->TabOrder() < first->TabOrder())) {
+      first = button;
+    }
+  }
+  if (first) first->SetFocus();
+}
+
+void TForm::Close() {
+  if (Application && Application->MainForm() == this) Application->Terminate();
+}
+
+}  // namespace platform

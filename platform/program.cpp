@@ -1,0 +1,33 @@
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+
+#include "platform/application.h"
+#include "platform/exception.h"
+
+namespace platform {
+
+int RunProgram(void (*body)()) {
+  std::unique_ptr<WidgetSet> widgets;
+  try {
+    widgets = CreateWidgetSet();
+  } catch (const std::exception& error) {
+    std::cerr << error.what() << '\n';
+    return EXIT_FAILURE;
+  }
+  int exit_code = EXIT_SUCCESS;
+  {
+    TApplication application(*widgets);
+    Application = &application;
+    try {
+      body();
+    } catch (const std::exception& error) {
+      application.ShowException(error);
+      exit_code = EXIT_FAILURE;
+    }
+    Application = nullptr;
+  }
+  return exit_code;
+}
+
+}  // namespace platform
