@@ -4,6 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake libgtest-dev libbenchmark-dev clang-format
+  zlib1g-dev
 )
 
 missing=()
