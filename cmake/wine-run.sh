@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine: wine-run.sh PREFIX PROGRAM [ARGS...]
+# The 32-bit Wine prefix is made on first use; the lock keeps tests that
+# start together from making it twice.
+set -euo pipefail
+
+if [ $# -lt 2 ]; then
+  echo "usage: wine-run.sh PREFIX PROGRAM [ARGS...]" >&2
+  exit 2
+fi
+if ! command -v wine >/dev/null; then
+  echo "wine-run.sh: wine is not installed (run scripts/install-deps.sh)" >&2
+  exit 127
+fi
+
+export WINEPREFIX=$1 WINEARCH=win32 WINEDEBUG=-all
+# No Mono or Gecko: nothing here needs them, and asking for them stalls.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+shift
+
+if [ ! -e "$WINEPREFIX/.made" ]; then
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  exec 9>"$WINEPREFIX.lock"
+  flock 9
+  if [ ! -e "$WINEPREFIX/.made" ]; then
+    rm -rf "$WINEPREFIX"
+    if ! wineboot -i >/dev/null 2>&1 9>&-; then
+      echo "wine-run.sh: cannot make the Wine prefix $WINEPREFIX" >&2
+      exit 1
+    fi
+    touch "$WINEPREFIX/.made"
+  fi
+  exec 9>&-
+fi
+
+# Wine's own processes (its server, its services) live on for seconds after
+# the program ends and keep the stderr they were started with; ctest would
+# wait for them. So stderr goes to a file, passed on at the end.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+status=0
+wine "$@" 2>"$log" || status=$?
+cat "$log" >&2
+exit "$status"
