@@ -1,0 +1,29 @@
+#pragma once
+
+#include <windows.h>
+
+#include "platform/widget_set.h"
+
+namespace platform::win32 {
+
+// A real BUTTON control, themed through the manifest. Its form routes
+// WM_COMMAND to Command().
+class Win32Button final : public NativeButton {
+ public:
+  Win32Button(HWND form, ButtonEvents& events);
+  ~Win32Button() override;
+
+  void SetBounds(const Bounds& bounds) override;
+  void SetCaption(std::string_view caption) override;
+  void SetFocus() override;
+
+  HWND Handle() const { return handle_; }
+  void Clicked() { events_.Clicked(); }
+
+ private:
+  ButtonEvents& events_;
+  HFONT font_ = nullptr;
+  HWND handle_;
+};
+
+}  // namespace platform::win32

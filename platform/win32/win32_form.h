@@ -1,0 +1,45 @@
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/widget_set.h"
+
+namespace platform::win32 {
+
+class Win32Button;
+
+// A top-level window with a sizeable frame, owned by the hidden
+// application window. Its paint box is a region of its client area, drawn
+// on through the window's own device context.
+class Win32Form final : public NativeForm {
+ public:
+  static constexpr const wchar_t* kClassName = L"SphereForm";
+  static void Register();
+
+  Win32Form(HWND owner, HICON big_icon, HICON small_icon, FormEvents& events);
+  ~Win32Form() override;
+
+  void SetBounds(const Bounds& bounds) override;
+  void SetCaption(std::string_view caption) override;
+  void Show() override;
+  void SetPixel(int x, int y, TColor colour) override {
+    ::SetPixel(dc_, x, y, colour);  // TColor is laid out as a COLORREF
+  }
+  std::unique_ptr<NativeButton> CreateButton(ButtonEvents& events) override;
+
+  HWND Handle() const { return handle_; }
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
+
+  FormEvents& events_;
+  HWND handle_ = nullptr;
+  HDC dc_ = nullptr;
+  HWND focused_ = nullptr;
+};
+
+}  // namespace platform::win32

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform::win32 {
+
+// The library speaks UTF-8; Windows' wide functions take UTF-16.
+std::wstring Widen(std::string_view text);
+
+}  // namespace platform::win32
