@@ -5,6 +5,9 @@ set -euo pipefail
 packages=(
   build-essential cmake libgtest-dev libbenchmark-dev clang-format
   zlib1g-dev
+  # The 32-bit Windows build and Wine to run its tests (and a display for
+  # Wine should a test ever want one).
+  g++-mingw-w64-i686 wine wine32:i386 xvfb xauth
 )
 
 missing=()
@@ -17,5 +20,8 @@ done
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
+# wine32 comes from the i386 archive.
+dpkg --print-foreign-architectures | grep -qx i386 ||
+  "${sudo[@]}" dpkg --add-architecture i386
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
