@@ -4,6 +4,7 @@
 
 #include "render/drawing_area.h"
 #include "render/extended.h"
+#include "render/x87_precision.h"
 
 namespace render {
 
@@ -21,6 +22,9 @@ inline double NextGridValue(double v) {
 // hands every point of the sphere's front half to `plot(x, y, z)`.
 template <typename Plot>
 void DrawSphere(Plot&& plot) {
+  // The runtimes we build with start the GUI thread at 64 bits; this keeps
+  // the picture exact should anything have lowered it since.
+  UseX87ExtendedPrecision();
   for (double x = kGridStart; x <= kGridEnd; x = NextGridValue(x)) {
     const Extended rest = Extended{1} - static_cast<Extended>(x) * x;
     for (double y = kGridStart; y <= kGridEnd; y = NextGridValue(y)) {
