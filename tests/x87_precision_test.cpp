@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 
@@ -72,18 +73,28 @@ TEST_F(X87Precision, UseExtendedPrecisionSetsOnlyThePrecision) {
   }
 }
 
+// The depth of the first point drawn, as the Draw command works it out.
+[[gnu::noinline]] double FirstDepth() {
+  volatile double x = -0.997, y = -0.07599999999999918;
+  const render::Extended rest = render::Extended{1} - render::Extended{x} * x;
+  return static_cast<double>(std::sqrt(rest - render::Extended{y} * y));
+}
+
 TEST_F(X87Precision, DecidesTheDepthsAndIsPutRight) {
   // Near the rim 1 - x x - y y cancels, and 53 bits lose the depth's last
   // digits there (not enough to move a pixel).
   render::SetX87ControlWord(0x027f);
-  const Drawing at53 = Draw();
-  render::UseX87ExtendedPrecision();
-  const Drawing at64 = Draw();
+  const double at53 = FirstDepth();
+  render::SetX87ControlWord(0x037f);
+  EXPECT_EQ(FirstDepth(), 0.014662878298619616);
+  EXPECT_NE(at53, 0.014662878298619616) << "53 bits, same depth";
 
-  EXPECT_EQ(at64.first_depth, 0.014662878298619616);
-  EXPECT_NE(at53.first_depth, at64.first_depth) << "53 bits, same depth";
-  // Every coordinate of all 349046 points, as drawn on x86-64 Linux.
-  EXPECT_EQ(at64.fingerprint, 0x42698c077e430a7du);
+  // Lowered to 53 bits, the Draw command still draws at 64: every
+  // coordinate of all 349046 points, as drawn on x86-64 Linux.
+  render::SetX87ControlWord(0x027f);
+  const Drawing drawn = Draw();
+  EXPECT_EQ(drawn.first_depth, 0.014662878298619616);
+  EXPECT_EQ(drawn.fingerprint, 0x42698c077e430a7du);
 }
 
 }  // namespace
