@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
   build-essential cmake libgtest-dev libbenchmark-dev clang-format
   zlib1g-dev
+  # The X11 widget set: Xlib, Xft with fontconfig, and a font for captions.
+  libx11-dev libxft-dev libfontconfig-dev fonts-dejavu-core
   # The 32-bit Windows build and Wine to run its tests (and a display for
   # Wine should a test ever want one).
   g++-mingw-w64-i686 wine wine32:i386 xvfb xauth
