@@ -1,16 +1,33 @@
 #!/usr/bin/env bash
-# Installs, from Debian's archive, what building and testing need.
+# Installs from Debian's archive what the build needs: `install-deps.sh run`
+# for building the program, `install-deps.sh test` (the default) for
+# building and running every test as well.
 set -euo pipefail
 
-packages=(
-  build-essential cmake libgtest-dev libbenchmark-dev clang-format
-  zlib1g-dev
+run_packages=(
+  build-essential cmake zlib1g-dev
   # The X11 widget set: Xlib, Xft with fontconfig, and a font for captions.
   libx11-dev libxft-dev libfontconfig-dev fonts-dejavu-core
-  # The 32-bit Windows build and Wine to run its tests (and a display for
-  # Wine should a test ever want one).
-  g++-mingw-w64-i686 wine wine32:i386 xvfb xauth
 )
+test_packages=(
+  libgtest-dev libbenchmark-dev clang-format
+  # End-to-end tests: a private X server, synthetic input, screenshots.
+  xvfb xauth libxtst-dev imagemagick
+  # The 32-bit Windows build and Wine (with its fonts) to run its tests.
+  g++-mingw-w64-i686 wine wine32:i386 fonts-wine
+  # Sanitizers, Valgrind, libFuzzer, and the desktop entry's checker.
+  clang libclang-rt-14-dev valgrind desktop-file-utils
+)
+
+packages=("${run_packages[@]}")
+case "${1:-test}" in
+  run) ;;
+  test) packages+=("${test_packages[@]}") ;;
+  *)
+    echo "usage: install-deps.sh [run|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -23,7 +40,9 @@ sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
 # wine32 comes from the i386 archive.
-dpkg --print-foreign-architectures | grep -qx i386 ||
-  "${sudo[@]}" dpkg --add-architecture i386
+if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
+  dpkg --print-foreign-architectures | grep -qx i386 ||
+    "${sudo[@]}" dpkg --add-architecture i386
+fi
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

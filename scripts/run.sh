@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds the program and starts it.
+# Builds the program and starts it on this desktop.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-cmake --preset native
-cmake --build --preset native -j "$(nproc)"
-exec build/native/bench/render_bench
+bash scripts/install-deps.sh run
+cmake --preset native -DSPHERE_TESTS=OFF -DSPHERE_BENCH=OFF
+cmake --build --preset native -j "$(nproc)" --target sphere
+exec build/native/app/sphere
