@@ -13,6 +13,7 @@ struct ButtonLook {
   bool hot = false;      // the pointer is over it
   bool pressed = false;  // held down by the mouse or Space
   bool focused = false;  // has the keyboard focus
+  bool operator==(const ButtonLook&) const = default;
 };
 
 // Paints a push button of today's desktops over the whole of `window`:

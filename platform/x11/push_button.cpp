@@ -59,8 +59,8 @@ void PushButton::SetCaption(std::string_view caption) {
 }
 
 void PushButton::ShowFocus(bool focused) {
-  look_.focused = focused;
-  Paint();
+  focused_ = focused;
+  Update();
 }
 
 void PushButton::Key(const XKeyEvent& event) {
@@ -70,10 +70,10 @@ void PushButton::Key(const XKeyEvent& event) {
     Click();
   } else if (key == XK_space && event.type == KeyPress) {
     space_down_ = true;
-    Press(true);
+    Update();
   } else if (key == XK_space && space_down_) {  // released
     space_down_ = false;
-    Press(mouse_down_ && look_.hot);
+    Update();
     Click();
   }
 }
@@ -85,32 +85,35 @@ void PushButton::Handle(const XEvent& event) {
       break;
     case EnterNotify:
     case LeaveNotify:
-      look_.hot = event.type == EnterNotify;
-      Press(space_down_ || (mouse_down_ && look_.hot));
+      hot_ = event.type == EnterNotify;
+      Update();
       break;
     case ButtonPress:
       if (event.xbutton.button == Button1) {
         mouse_down_ = true;
-        Press(true);
+        Update();
       }
       break;
     case ButtonRelease:
       if (event.xbutton.button == Button1 && mouse_down_) {
         mouse_down_ = false;
+        Update();
         const bool inside = event.xbutton.x >= 0 && event.xbutton.y >= 0 &&
                             event.xbutton.x < width_ &&
                             event.xbutton.y < height_;
-        Press(space_down_);
         if (inside) Click();
       }
       break;
   }
 }
 
-void PushButton::Press(bool down) {
-  if (look_.pressed == down) return;
-  look_.pressed = down;
-  Paint();
+ButtonLook PushButton::Look() const {
+  // Held by the mouse, it shows pressed only while the pointer is over it.
+  return {hot_, space_down_ || (mouse_down_ && hot_), focused_};
+}
+
+void PushButton::Update() {
+  if (Look() != painted_) Paint();
 }
 
 void PushButton::Click() {
@@ -120,8 +123,9 @@ void PushButton::Click() {
 }
 
 void PushButton::Paint() {
+  painted_ = Look();
   PaintButtonFace(context_.painter, window_, text_, width_, height_, caption_,
-                  look_);
+                  painted_);
 }
 
 }  // namespace platform::x11

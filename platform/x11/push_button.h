@@ -34,7 +34,9 @@ class PushButton final : public NativeButton, private EventTarget {
 
  private:
   void Handle(const XEvent& event) override;
-  void Press(bool down);
+  ButtonLook Look() const;
+  // Repaints when the look has changed.
+  void Update();
   void Click();
   void Paint();
 
@@ -45,9 +47,11 @@ class PushButton final : public NativeButton, private EventTarget {
   XftDraw* text_;
   int width_ = 1, height_ = 1;
   std::string caption_;
-  ButtonLook look_;
+  bool hot_ = false;
+  bool focused_ = false;
   bool mouse_down_ = false;
   bool space_down_ = false;
+  ButtonLook painted_;
 };
 
 }  // namespace platform::x11

@@ -6,14 +6,21 @@
 namespace platform::x11 {
 namespace {
 
-constexpr const char* kPattern = "sans-serif:pixelsize=12:antialias=true";
+constexpr const char* kFamily = "sans-serif";
+constexpr double kPixelSize = 12;
 
 XftFont* Open(const Connection& connection) {
-  XftFont* font =
-      XftFontOpenName(connection.display(), connection.screen(), kPattern);
+  // The Render extension blends into a colormapped visual with colours of
+  // its own (Xvfb's 8-bit PseudoColor shows boxes, not letters): there,
+  // whole-pixel glyphs go through the core protocol in our own colour cells.
+  const Bool blend = connection.visual()->c_class == TrueColor;
+  XftFont* font = XftFontOpen(
+      connection.display(), connection.screen(), XFT_FAMILY, XftTypeString,
+      kFamily, XFT_PIXEL_SIZE, XftTypeDouble, kPixelSize, XFT_ANTIALIAS,
+      XftTypeBool, blend, XFT_RENDER, XftTypeBool, blend, nullptr);
   if (!font) {
-    throw Exception(ThisProgram().res_name + ": fontconfig has no font for \"" +
-                    kPattern + "\"");
+    throw Exception(ThisProgram().res_name + ": fontconfig has no font for " +
+                    kFamily);
   }
   return font;
 }
