@@ -17,16 +17,19 @@ PenCache::PenCache(const Connection& connection, ColourMap& colours)
     : connection_(connection), colours_(colours) {}
 
 PenCache::~PenCache() {
-  for (const auto& [colour, gc] : gcs_) XFreeGC(connection_.display(), gc);
+  for (const Slot& slot : slots_) {
+    if (slot.gc) XFreeGC(connection_.display(), slot.gc);
+  }
   if (shared_) XFreeGC(connection_.display(), shared_);
 }
 
-GC PenCache::Find(TColor colour) {
-  const auto known = gcs_.find(colour);
-  if (known != gcs_.end()) return known->second;
+GC PenCache::Add(TColor colour, Slot& slot) {
   const unsigned long pixel = colours_.Pixel(colour);
-  if (gcs_.size() < kMaxPens)
-    return gcs_.emplace(colour, NewGc(connection_, pixel)).first->second;
+  if (pens_ < kMaxPens) {
+    ++pens_;
+    slot = {colour, NewGc(connection_, pixel)};
+    return slot.gc;
+  }
   if (!shared_) shared_ = NewGc(connection_, pixel);
   XSetForeground(connection_.display(), shared_, pixel);
   return shared_;

@@ -2,7 +2,9 @@
 
 #include <X11/Xlib.h>
 
-#include <unordered_map>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 
 #include "platform/colour.h"
 #include "platform/x11/colour_map.h"
@@ -30,14 +32,34 @@ class PenCache {
   }
 
  private:
-  GC Find(TColor colour);
-
-  const Connection& connection_;
-  ColourMap& colours_;
-  std::unordered_map<TColor, GC> gcs_;
   // Past this many colours one shared GC is recoloured instead, so that a
   // picture of countless colours cannot fill the server with GCs.
   static constexpr std::size_t kMaxPens = 4096;
+  // An open-addressed table at most half full: a lookup is a multiply and
+  // nearly always one probe, which matters at a colour change per pixel.
+  static constexpr int kSlotBits = 13;
+  static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+  static_assert(kSlots >= 2 * kMaxPens);
+
+  struct Slot {
+    TColor colour = 0;
+    GC gc = nullptr;
+  };
+
+  GC Find(TColor colour) {
+    std::size_t at = (colour * std::uint32_t{0x9E3779B1}) >> (32 - kSlotBits);
+    while (slots_[at].gc && slots_[at].colour != colour) {
+      at = (at + 1) % kSlots;
+    }
+    return slots_[at].gc ? slots_[at].gc : Add(colour, slots_[at]);
+  }
+  // Makes the pen of a colour not seen before, in that free slot.
+  GC Add(TColor colour, Slot& slot);
+
+  const Connection& connection_;
+  ColourMap& colours_;
+  std::array<Slot, kSlots> slots_{};
+  std::size_t pens_ = 0;
   GC shared_ = nullptr;
   TColor last_colour_ = 0;
   GC last_gc_ = nullptr;
