@@ -41,8 +41,9 @@ void WrapParagraph(std::string_view paragraph, int width,
       continue;
     }
     if (!line.empty()) lines.push_back(line);
-    while (!word.empty() && measure(word) > width) {
+    while (measure(word) > width) {
       const std::size_t head = FittingHead(word, width, measure);
+      if (head == word.size()) break;  // one character, too wide on its own
       lines.emplace_back(word.substr(0, head));
       word.remove_prefix(head);
     }

@@ -9,8 +9,8 @@ namespace platform::x11 {
 
 // Breaks UTF-8 text into lines at most `width` wide, as `measure` counts
 // width: at every newline, else between words; a word too wide for a line
-// of its own is broken between characters. Runs of spaces where a line
-// breaks are dropped.
+// of its own is broken between characters. The words of a line are joined
+// by single spaces.
 std::vector<std::string> WrapText(
     std::string_view text, int width,
     const std::function<int(std::string_view)>& measure);

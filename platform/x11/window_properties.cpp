@@ -30,8 +30,9 @@ void SetString(const Connection& connection, Window window, Atom property,
                   static_cast<int>(text.size()));
 }
 
-// Code points past U+00FF become '?'.
-std::string Latin1(std::string_view utf8) {
+}  // namespace
+
+std::string ToLatin1(std::string_view utf8) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     const auto byte = static_cast<unsigned char>(utf8[i]);
@@ -53,11 +54,9 @@ std::string Latin1(std::string_view utf8) {
   return out;
 }
 
-}  // namespace
-
 void SetTitle(const Connection& connection, Window window,
               std::string_view utf8) {
-  SetString(connection, window, XA_WM_NAME, XA_STRING, Latin1(utf8));
+  SetString(connection, window, XA_WM_NAME, XA_STRING, ToLatin1(utf8));
   SetString(connection, window, connection.atoms().net_wm_name,
             connection.atoms().utf8_string, utf8);
 }

@@ -3,12 +3,17 @@
 #include <X11/Xlib.h>
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/widget_set.h"
 #include "platform/x11/connection.h"
 
 namespace platform::x11 {
+
+// UTF-8 text as ISO 8859-1, the encoding of STRING properties: characters
+// past U+00FF become '?'.
+std::string ToLatin1(std::string_view utf8);
 
 // WM_NAME (Latin-1, as ICCCM wants it; other characters become '?') and
 // _NET_WM_NAME (UTF-8, exact).

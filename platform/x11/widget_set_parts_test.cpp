@@ -1,0 +1,194 @@
+// The parts of the X11 widget set that need no X server: colour to pixel
+// conversion, message wrapping, the names it gives the window manager and
+// the icon property's layout.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/x11/icon_property.h"
+#include "platform/x11/pixel_values.h"
+#include "platform/x11/program_identity.h"
+#include "platform/x11/text_wrap.h"
+#include "platform/x11/window_properties.h"
+
+namespace {
+
+using platform::Rgb;
+using platform::x11::ChannelMasks;
+using platform::x11::TrueColorPixel;
+
+constexpr ChannelMasks kRgb888{0xFF0000, 0x00FF00, 0x0000FF};
+constexpr ChannelMasks kBgr888{0x0000FF, 0x00FF00, 0xFF0000};
+constexpr ChannelMasks kRgb565{0xF800, 0x07E0, 0x001F};
+constexpr ChannelMasks kRgb555{0x7C00, 0x03E0, 0x001F};
+constexpr ChannelMasks kRgb101010{0x3FF00000, 0x000FFC00, 0x000003FF};
+
+TEST(TrueColorPixel, MapsKnownColours) {
+  struct Case {
+    ChannelMasks masks;
+    Rgb colour;
+    unsigned long pixel;
+  };
+  const Case cases[] = {
+      {kRgb888, {0x12, 0x34, 0x56}, 0x123456},
+      {kBgr888, {0x12, 0x34, 0x56}, 0x563412},
+      {kRgb565, {255, 255, 255}, 0xFFFF},
+      {kRgb565, {0, 0, 0}, 0},
+      // 240 is 29.18 of 31 red levels; 5 of blue is 0.61, which rounds up
+      // where truncation would give 0; 252 is 30.6, so 31, not 30.
+      {kRgb565, {240, 0, 5}, 29u << 11 | 1},
+      {kRgb565, {0, 0, 252}, 31},
+      {kRgb565, {0, 3, 0}, 1u << 5},  // 0.74 of a 6-bit level
+      {kRgb555, {255, 128, 0}, 31u << 10 | 16u << 5},
+      {kRgb101010, {255, 128, 0}, 1023ul << 20 | 514ul << 10},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TrueColorPixel(c.masks, c.colour), c.pixel)
+        << "colour " << int{c.colour.r} << "," << int{c.colour.g} << ","
+        << int{c.colour.b} << " masks " << std::hex << c.masks.red << " "
+        << c.masks.green << " " << c.masks.blue;
+  }
+}
+
+TEST(TrueColorPixel, GivesEveryValueItsNearestLevel) {
+  for (int bits = 1; bits <= 10; ++bits) {
+    const unsigned long top = (1ul << bits) - 1;
+    const ChannelMasks masks{0, 0, top << 3};  // off the low bit on purpose
+    for (unsigned v = 0; v < 256; ++v) {
+      const unsigned long level =
+          TrueColorPixel(masks, {0, 0, static_cast<std::uint8_t>(v)}) >> 3;
+      ASSERT_LE(level, top);
+      const double exact = v * static_cast<double>(top) / 255;
+      EXPECT_LE(std::abs(static_cast<double>(level) - exact), 0.5)
+          << bits << "-bit channel, value " << v;
+    }
+  }
+}
+
+XColor Cell(unsigned long pixel, unsigned r, unsigned g, unsigned b) {
+  XColor cell{};
+  cell.pixel = pixel;
+  cell.red = static_cast<unsigned short>(r * 257);
+  cell.green = static_cast<unsigned short>(g * 257);
+  cell.blue = static_cast<unsigned short>(b * 257);
+  return cell;
+}
+
+TEST(NearestEntry, PicksTheLeastDistantCell) {
+  const std::vector<XColor> cells = {
+      Cell(0, 0, 0, 0),   Cell(1, 255, 255, 255), Cell(2, 100, 100, 100),
+      Cell(3, 0, 0, 128), Cell(4, 0, 0, 255),     Cell(5, 240, 240, 240),
+      Cell(6, 0, 0, 255),  // the same colour again: the first one wins
+  };
+  struct Case {
+    Rgb colour;
+    unsigned long pixel;
+  };
+  const Case cases[] = {
+      {{0, 0, 200}, 4},      // blue stays blue, though the grey is brighter
+      {{0, 0, 190}, 3},      // 62 from 128, 65 from 255
+      {{0, 0, 20}, 0},       //
+      {{238, 238, 238}, 5},  // the button face
+      {{255, 255, 255}, 1},  // exact
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::x11::NearestEntry(cells, c.colour).pixel, c.pixel)
+        << int{c.colour.r} << "," << int{c.colour.g} << "," << int{c.colour.b};
+  }
+}
+
+// One unit of width per character, as a monospaced font would measure.
+int Characters(std::string_view text) {
+  int count = 0;
+  for (const char c : text)
+    count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+TEST(WrapText, BreaksAtNewlinesThenWordsThenCharacters) {
+  struct Case {
+    std::string text;
+    int width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"", 10, {""}},
+      {"short", 10, {"short"}},
+      {"one two three", 7, {"one two", "three"}},
+      {"one two three", 8, {"one two", "three"}},
+      {"first\nsecond", 40, {"first", "second"}},
+      {"dos\r\nline", 40, {"dos", "line"}},
+      {"a\n\nb", 40, {"a", "", "b"}},
+      {"  many   spaces  ", 40, {"many spaces"}},
+      {"abcdefghij", 4, {"abcd", "efgh", "ij"}},
+      {"go abcdefghij", 4, {"go", "abcd", "efgh", "ij"}},
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+       3,  // four é: never split inside one
+       {"\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9"}},
+      {"ab", 0, {"a", "b"}},  // narrower than a character: one a line
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::x11::WrapText(c.text, c.width, Characters), c.lines)
+        << '"' << c.text << "\" at width " << c.width;
+  }
+}
+
+TEST(ProgramIdentity, DerivesClassAndTitleFromTheFileName) {
+  struct Case {
+    std::string file, res_class, title;
+  };
+  const Case cases[] = {
+      {"sphere", "Sphere", "sphere"},
+      {"sphere.bin", "Sphere.bin", "sphere"},
+      {"my.tool.x", "My.tool.x", "my.tool"},
+      {".hidden", ".hidden", ".hidden"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::x11::ClassNameOf(c.file), c.res_class) << c.file;
+    EXPECT_EQ(platform::x11::TitleOf(c.file), c.title) << c.file;
+  }
+}
+
+TEST(ProgramIdentity, NamesThisExecutable) {
+  EXPECT_EQ(platform::x11::ThisProgram().res_name, "x11_parts_test");
+  EXPECT_EQ(platform::x11::ThisProgram().res_class, "X11_parts_test");
+  EXPECT_FALSE(platform::x11::ThisProgram().host.empty());
+}
+
+TEST(ToLatin1, KeepsWhatLatin1HoldsAndMarksTheRest) {
+  struct Case {
+    std::string utf8, latin1;
+  };
+  const Case cases[] = {
+      {"Form1", "Form1"},
+      {"Gr\xC3\xBC\xC3\x9F"
+       "e",
+       "Gr\xFC\xDF"
+       "e"},
+      {"\xE2\x9C\x93 ok", "? ok"},  // U+2713
+      {"\xF0\x9F\x99\x82!", "?!"},  // U+1F642
+      {"\xC4\x80", "?"},            // U+0100, just past Latin-1
+      {"cut \xC3", "cut ?"},        // a character cut short
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::x11::ToLatin1(c.utf8), c.latin1) << c.utf8;
+  }
+}
+
+TEST(IconProperty, LaysOutEachImageAsWidthHeightPixels) {
+  const std::vector<platform::x11::IconImage> images = {
+      {2, 1, {0xFF0000FFu, 0x80FFFFFFu}},
+      {1, 1, {0x00000000u}},
+  };
+  // Format-32 data is long; ARGB with the top bit set must not turn negative.
+  const std::vector<long> expected = {2, 1, 0xFF0000FFl, 0x80FFFFFFl, 1, 1, 0};
+  EXPECT_EQ(platform::x11::IconProperty(images), expected);
+}
+
+}  // namespace
