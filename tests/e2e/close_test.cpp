@@ -1,0 +1,72 @@
+// Closing the window. The input and the close request go out back to back,
+// so the close arrives while the program is still busy with the input.
+// A backdrop that never repaints lies under the window: what the window
+// last showed stays on the screen after the program has ended, and tells
+// what it drew.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include "tests/e2e/e2e_support.h"
+
+namespace e2e {
+namespace {
+
+enum class Input { kNone, kClickOnDraw, kSpace, kClickOnDrawingArea };
+
+struct CloseCase {
+  const char* name;
+  Input input;
+  bool draws;
+  friend void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class CloseTest : public SphereTest,
+                  public testing::WithParamInterface<CloseCase> {
+ protected:
+  SphereOptions Options() const override {
+    SphereOptions options;
+    options.backdrop = true;
+    return options;
+  }
+};
+
+TEST_P(CloseTest, EndsWithExitCode0AfterHandlingWhatCameFirst) {
+  const CloseCase& c = GetParam();
+  const Rect area = sphere().DrawingArea();
+  switch (c.input) {
+    case Input::kNone:
+      break;
+    case Input::kClickOnDraw:
+      sphere().ClickDraw();
+      break;
+    case Input::kSpace:
+      sphere().x.PressKey(XK_space);
+      break;
+    case Input::kClickOnDrawingArea:
+      sphere().x.Click(area.x + 250, area.y + 250);
+      break;
+  }
+  sphere().x.RequestClose(sphere().form);
+
+  EXPECT_EQ(sphere().process.WaitForExit(kDrawTimeout), 0);
+  EXPECT_EQ(sphere().process.Stderr(), "");
+  EXPECT_EQ(sphere().process.Stdout(), "");
+  const Image left = sphere().x.ReadScreen(area);
+  EXPECT_EQ(
+      Differences(left, c.draws ? DrawnPicture()
+                                : Image(area.width, area.height, kBackground)),
+      "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, CloseTest,
+    testing::Values(CloseCase{"Idle", Input::kNone, false},
+                    CloseCase{"WhileDrawingAfterAClick", Input::kClickOnDraw,
+                              true},
+                    CloseCase{"WhileDrawingAfterSpace", Input::kSpace, true},
+                    CloseCase{"AfterAClickOnTheDrawingArea",
+                              Input::kClickOnDrawingArea, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,114 @@
+// The Draw command on the screen: what it paints, what starts it, and what
+// is left of the picture once it is covered and shown again.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include "tests/e2e/e2e_support.h"
+
+namespace e2e {
+namespace {
+
+using DrawTest = SphereTest;
+
+TEST_F(DrawTest, ClickPaintsTheRenderedPicturePixelForPixel) {
+  sphere().ClickDraw();
+  ASSERT_EQ(sphere().WaitForDrawingArea(DrawnPicture()), "");
+  EXPECT_EQ(FiguresOf(sphere().ReadDrawingArea()),
+            (Figures{131643, 11850, 394, 116, 46, 454, 48, 456}));
+}
+
+struct KeyCase {
+  const char* name;
+  unsigned long keysym;
+  friend void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class DrawKeyTest : public SphereTest,
+                    public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(DrawKeyTest, OnTheFocusedButtonDraws) {
+  sphere().x.PressKey(GetParam().keysym);
+  EXPECT_EQ(sphere().WaitForDrawingArea(DrawnPicture()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DrawKeyTest,
+                         testing::Values(KeyCase{"Space", XK_space},
+                                         KeyCase{"Return", XK_Return}),
+                         [](const auto& info) {
+                           return std::string(info.param.name);
+                         });
+
+struct CoverCase {
+  const char* name;
+  Rect cover;  // in client coordinates
+  friend void PrintTo(const CoverCase& c, std::ostream* out) {
+    *out << c.cover.width << " x " << c.cover.height << " at " << c.cover.x
+         << ", " << c.cover.y;
+  }
+};
+
+class CoveredPictureTest : public SphereTest,
+                           public testing::WithParamInterface<CoverCase> {};
+
+TEST_P(CoveredPictureTest, ShowsTheBackgroundWhereExposedUntilDrawnAgain) {
+  constexpr render::Color kCoverColour = render::RGBToColor(255, 0, 255);
+  sphere().ClickDraw();
+  ASSERT_EQ(sphere().WaitForDrawingArea(DrawnPicture()), "");
+
+  const Rect client = sphere().Client();
+  const Rect cover = GetParam().cover;
+  // The covered part, in drawing area coordinates.
+  const Rect hidden =
+      Intersect({cover.x - kDrawingArea.x, cover.y - kDrawingArea.y,
+                 cover.width, cover.height},
+                {0, 0, kDrawingArea.width, kDrawingArea.height});
+  Image covered = DrawnPicture();
+  Fill(covered, hidden, kCoverColour);
+  const Window window = sphere().x.Cover(
+      {client.x + cover.x, client.y + cover.y, cover.width, cover.height},
+      kCoverColour);
+  ASSERT_EQ(sphere().WaitForDrawingArea(covered), "") << "while covered";
+  sphere().x.Destroy(window);
+
+  Image exposed = DrawnPicture();
+  Fill(exposed, hidden, kBackground);
+  EXPECT_EQ(sphere().WaitForDrawingArea(exposed), "") << "once exposed";
+
+  sphere().ClickDraw();
+  EXPECT_EQ(sphere().WaitForDrawingArea(DrawnPicture()), "") << "drawn again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Covers, CoveredPictureTest,
+    testing::Values(CoverCase{"InsideThePicture", {150, 150, 200, 120}},
+                    CoverCase{"OverTheWindowsLeftEdge", {-40, 60, 140, 200}},
+                    CoverCase{"OverTheButtonAndThePicturesRight",
+                              {400, 0, 260, 140}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// At depths below 24 the screen holds each colour as nearly as the visual
+// lets it.
+class DepthTest : public SphereTest, public testing::WithParamInterface<int> {
+ protected:
+  SphereOptions Options() const override {
+    return {.server = {.depth = GetParam()}};
+  }
+};
+
+TEST_P(DepthTest, ShowsTheBackgroundThenThePicture) {
+  const int tolerance = sphere().x.ColourTolerance();
+  EXPECT_EQ(sphere().WaitForDrawingArea(
+                Image(kDrawingArea.width, kDrawingArea.height, kBackground),
+                tolerance),
+            "");
+  sphere().ClickDraw();
+  EXPECT_EQ(sphere().WaitForDrawingArea(DrawnPicture(), tolerance), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, DepthTest, testing::Values(16, 8),
+                         [](const auto& info) {
+                           return "Depth" + std::to_string(info.param);
+                         });
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,81 @@
+// The main window as it first shows, and after a resize.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/e2e_support.h"
+
+namespace e2e {
+namespace {
+
+using WindowTest = SphereTest;
+
+TEST_F(WindowTest, ShowsForm1WithItsClientGeometry) {
+  EXPECT_EQ(sphere().x.Title(sphere().form), "Form1");
+  const Rect client = sphere().Client();
+  EXPECT_EQ(client.x, 366);
+  EXPECT_EQ(client.y, 133);
+  EXPECT_EQ(client.width, 650);
+  EXPECT_EQ(client.height, 516);
+}
+
+TEST_F(WindowTest, ShowsOnlyTheBackgroundAndTheButtonBeforeDraw) {
+  EXPECT_EQ(sphere().WaitForDrawingArea(
+                Image(kDrawingArea.width, kDrawingArea.height, kBackground)),
+            "");
+
+  const Rect client = sphere().Client();
+  Image shown = sphere().x.ReadScreen(client);
+  const Image button = Crop(shown, kDrawButton);
+  EXPECT_NE(
+      Differences(button, Image(button.width, button.height, kBackground)), "")
+      << "the Draw button shows nothing";
+  Image expected(client.width, client.height, kBackground);
+  Fill(shown, kDrawButton, 0);
+  Fill(expected, kDrawButton, 0);
+  EXPECT_EQ(Differences(shown, expected), "") << "outside the button";
+}
+
+struct ResizeCase {
+  const char* name;
+  int width, height;
+  friend void PrintTo(const ResizeCase& c, std::ostream* out) {
+    *out << c.width << " x " << c.height;
+  }
+};
+
+class ResizedWindowTest : public SphereTest,
+                          public testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(ResizedWindowTest, KeepsTheDrawingAreaWhereDrawPaintsThePicture) {
+  const ResizeCase& c = GetParam();
+  sphere().x.Resize(sphere().form, c.width, c.height);
+  const Rect client = sphere().Client();
+  ASSERT_EQ(client.width, c.width);
+  ASSERT_EQ(client.height, c.height);
+  EXPECT_EQ(client.x, 366);
+  EXPECT_EQ(client.y, 133);
+
+  sphere().ClickDraw();
+  // What of the drawing area the client area still holds.
+  const Rect visible =
+      Intersect(kDrawingArea, {0, 0, client.width, client.height});
+  const Image expected =
+      Crop(DrawnPicture(), {0, 0, visible.width, visible.height});
+  EXPECT_EQ(sphere().WaitForDrawingArea(expected), "");
+
+  // Nothing else moved or grew: outside the controls, only background.
+  Image shown = sphere().x.ReadScreen(client);
+  Fill(shown, kDrawingArea, kBackground);
+  Fill(shown, kDrawButton, kBackground);
+  EXPECT_EQ(Differences(shown, Image(client.width, client.height, kBackground)),
+            "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ResizedWindowTest,
+    testing::Values(ResizeCase{"Larger", 900, 700},
+                    // Still shows the button, but not all the drawing area.
+                    ResizeCase{"Smaller", 640, 400}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e
