@@ -1,6 +1,7 @@
 #include "platform/x11/connection.h"
 
 #include <X11/XKBlib.h>
+#include <fontconfig/fontconfig.h>
 
 #include <string>
 
@@ -52,6 +53,11 @@ Connection::Connection()
   XkbSetDetectableAutoRepeat(display_, True, nullptr);
 }
 
-Connection::~Connection() { XCloseDisplay(display_); }
+Connection::~Connection() {
+  XCloseDisplay(display_);
+  // Closing the display freed Xft's fonts; the fontconfig configuration
+  // loaded for them goes now, so that leak checkers see nothing left.
+  FcFini();
+}
 
 }  // namespace platform::x11
