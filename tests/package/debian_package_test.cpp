@@ -1,0 +1,135 @@
+// The Debian package CPack makes from this build, unpacked into a scratch
+// root with dpkg-deb -x (which, unlike dpkg --root, runs no maintainer
+// scripts and leaves every package database alone): its control fields,
+// its files, and its program on a private X server.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/picture.h"
+#include "tests/e2e/sphere_program.h"
+#include "tests/package/desktop_layout.h"
+#include "tests/package/run.h"
+#include "tests/package/scratch_dir.h"
+
+// Xlib after GoogleTest: its macros (None, Bool) break gtest's names.
+#include <X11/Xutil.h>
+
+namespace package_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the package must depend on: every library the program links.
+constexpr const char* kLibraryPackages[] = {
+    "libc6", "libstdc++6", "libx11-6", "libxft2", "libfontconfig1", "zlib1g"};
+
+// "Name: value" lines, as dpkg-deb -f prints them.
+std::map<std::string, std::string> ControlFields(const std::string& text) {
+  std::map<std::string, std::string> fields;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const auto colon = line.find(": ");
+    if (colon != std::string::npos) {
+      fields[line.substr(0, colon)] = line.substr(colon + 2);
+    }
+  }
+  return fields;
+}
+
+// The package names in a Depends field, without their versions.
+std::vector<std::string> PackageNames(const std::string& depends) {
+  std::vector<std::string> names;
+  std::istringstream in(depends);
+  for (std::string item; std::getline(in, item, ',');) {
+    std::istringstream words(item);
+    std::string name;
+    words >> name;
+    names.push_back(name);
+  }
+  return names;
+}
+
+// The class part of the window's WM_CLASS, read on a connection of its own.
+std::string WindowClass(const std::string& display_name, Window window) {
+  Display* display = XOpenDisplay(display_name.c_str());
+  if (!display) return {};
+  std::string name;
+  XClassHint hint{};
+  if (XGetClassHint(display, window, &hint)) {
+    if (hint.res_class) name = hint.res_class;
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+  }
+  XCloseDisplay(display);
+  return name;
+}
+
+fs::path OnlyDebIn(const fs::path& dir) {
+  fs::path deb;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    if (entry.path().extension() != ".deb") continue;
+    if (!deb.empty()) return {};
+    deb = entry.path();
+  }
+  return deb;
+}
+
+TEST(DebianPackageTest, UnpacksIntoARootWhoseProgramDrawsAndClosesCleanly) {
+  const ScratchDir scratch;
+  const fs::path packages = scratch.path() / "packages";
+  const fs::path root = scratch.path() / "root";
+
+  const std::vector<std::string> pack = {SPHERE_CPACK,
+                                         "-G",
+                                         "DEB",
+                                         "--config",
+                                         SPHERE_BUILD_DIR "/CPackConfig.cmake",
+                                         "-B",
+                                         packages.string()};
+  const Outcome packed = RunCommand(pack);
+  ASSERT_EQ(packed.exit_code, 0) << Describe(pack, packed);
+  const fs::path deb = OnlyDebIn(packages);
+  ASSERT_FALSE(deb.empty()) << "not exactly one .deb in " << packages;
+
+  const std::vector<std::string> fields = {"dpkg-deb", "-f",      deb.string(),
+                                           "Package",  "Version", "Depends"};
+  const Outcome control = RunCommand(fields);
+  ASSERT_EQ(control.exit_code, 0) << Describe(fields, control);
+  auto field = ControlFields(control.output);
+  EXPECT_EQ(field["Package"], "sphere");
+  EXPECT_EQ(field["Version"], SPHERE_VERSION);
+  const std::vector<std::string> depends = PackageNames(field["Depends"]);
+  for (const std::string library : kLibraryPackages) {
+    EXPECT_NE(std::find(depends.begin(), depends.end(), library), depends.end())
+        << "Depends: " << field["Depends"] << " lacks " << library;
+  }
+
+  const std::vector<std::string> unpack = {"dpkg-deb", "-x", deb.string(),
+                                           root.string()};
+  const Outcome unpacked = RunCommand(unpack);
+  ASSERT_EQ(unpacked.exit_code, 0) << Describe(unpack, unpacked);
+  ExpectDesktopLayout(root / "usr");
+
+  e2e::SphereProgram sphere(
+      {{(root / "usr/bin/sphere").string()}, e2e::EnvironmentWith({})});
+  // A dock matches the window to its desktop entry by this class.
+  EXPECT_EQ(
+      WindowClass(sphere.server.DisplayName(), sphere.form),
+      ReadDesktopEntry(
+          root / "usr/share/applications/sphere.desktop")["StartupWMClass"]);
+  sphere.ClickDraw();
+  EXPECT_EQ(sphere.WaitForDrawingArea(e2e::DrawnPicture()), "");
+  sphere.x.RequestClose(sphere.form);
+  EXPECT_EQ(sphere.process.WaitForExit(e2e::kExitTimeout), 0)
+      << "stderr: " << sphere.process.Stderr();
+  EXPECT_EQ(sphere.process.Stderr(), "");
+}
+
+}  // namespace
+}  // namespace package_test

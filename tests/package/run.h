@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace package_test {
+
+struct Outcome {
+  std::optional<int> exit_code;  // nothing when it did not end in time
+  std::string output;            // stdout, then stderr
+};
+
+// Runs `argv` (argv[0] looked up on PATH) to its end, boundedly.
+Outcome RunCommand(const std::vector<std::string>& argv);
+
+// For failure messages: the command line, how it ended and what it wrote.
+std::string Describe(const std::vector<std::string>& argv,
+                     const Outcome& outcome);
+
+}  // namespace package_test
