@@ -22,11 +22,6 @@ X11WidgetSet::X11WidgetSet()
       group_(connection_),
       context_{connection_, dispatcher_, colours_, pens_, painter_, group_} {}
 
-X11WidgetSet::~X11WidgetSet() {
-  // What is still queued (a last drawing, frees) reaches the server.
-  XSync(connection_.display(), False);
-}
-
 std::optional<std::span<const std::uint8_t>> X11WidgetSet::FindResource(
     std::string_view name) {
   return FindEmbeddedResource(name);

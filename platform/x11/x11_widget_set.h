@@ -17,7 +17,6 @@ namespace platform::x11 {
 class X11WidgetSet final : public WidgetSet {
  public:
   X11WidgetSet();
-  ~X11WidgetSet() override;
 
   std::optional<std::span<const std::uint8_t>> FindResource(
       std::string_view name) override;
