@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/x11/colour_map.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/dispatcher.h"
 #include "platform/x11/painter.h"
@@ -13,7 +12,6 @@ namespace platform::x11 {
 struct Context {
   const Connection& connection;
   Dispatcher& dispatcher;
-  ColourMap& colours;
   PenCache& pens;
   Painter& painter;
   WindowGroup& group;

@@ -20,7 +20,7 @@ X11WidgetSet::X11WidgetSet()
       pens_(connection_, colours_),
       painter_(connection_, colours_),
       group_(connection_),
-      context_{connection_, dispatcher_, colours_, pens_, painter_, group_} {}
+      context_{connection_, dispatcher_, pens_, painter_, group_} {}
 
 std::optional<std::span<const std::uint8_t>> X11WidgetSet::FindResource(
     std::string_view name) {
