@@ -31,7 +31,6 @@ class Connection {
   int screen() const { return screen_; }
   Window root() const { return RootWindow(display_, screen_); }
   Visual* visual() const { return DefaultVisual(display_, screen_); }
-  int depth() const { return DefaultDepth(display_, screen_); }
   Colormap colormap() const { return DefaultColormap(display_, screen_); }
   const Atoms& atoms() const { return atoms_; }
 
