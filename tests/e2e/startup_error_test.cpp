@@ -25,7 +25,19 @@ TEST(StartupErrorTest, WithoutADisplayPrintsOneLineNamingIt) {
   EXPECT_EQ(sphere.Stdout(), "");
 }
 
-TEST(StartupErrorTest, FormWithoutAStoredLayoutShowsTheErrorAndFails) {
+enum class Dismissal { kReturn, kClickOnOk, kCloseRequest };
+
+struct DismissCase {
+  const char* name;
+  Dismissal how;
+  friend void PrintTo(const DismissCase& c, std::ostream* out) {
+    *out << c.name;
+  }
+};
+
+class NoLayoutTest : public testing::TestWithParam<DismissCase> {};
+
+TEST_P(NoLayoutTest, ShowsTheErrorInABoxAndFailsOnceItIsDismissed) {
   const XServer server;
   XSession x(server.DisplayName());
   ChildProcess program(OnDisplay(NoLayoutCommand(), server.DisplayName()));
@@ -33,7 +45,22 @@ TEST(StartupErrorTest, FormWithoutAStoredLayoutShowsTheErrorAndFails) {
   const auto box = x.FindWindow("Error", kWindowTimeout);
   ASSERT_TRUE(box) << "no error box; stderr: " << program.Stderr();
   x.Focus(*box);
-  x.PressKey(XK_Return);
+  switch (GetParam().how) {
+    case Dismissal::kReturn:
+      x.PressKey(XK_Return);
+      break;
+    case Dismissal::kClickOnOk: {
+      // The box's one control is its OK button.
+      const std::vector<Window> controls = x.Children(*box);
+      ASSERT_EQ(controls.size(), 1u);
+      const Rect ok = x.ClientRect(controls[0]);
+      x.Click(ok.x + ok.width / 2, ok.y + ok.height / 2);
+      break;
+    }
+    case Dismissal::kCloseRequest:
+      x.RequestClose(*box);
+      break;
+  }
 
   EXPECT_EQ(program.WaitForExit(kExitTimeout), 1) << "once dismissed";
   EXPECT_EQ(program.Stderr(),
@@ -41,6 +68,13 @@ TEST(StartupErrorTest, FormWithoutAStoredLayoutShowsTheErrorAndFails) {
             "constructor must be used. See the global variable "
             "RequireDerivedFormResource.\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Dismissals, NoLayoutTest,
+    testing::Values(DismissCase{"Return", Dismissal::kReturn},
+                    DismissCase{"ClickOnOk", Dismissal::kClickOnOk},
+                    DismissCase{"CloseRequest", Dismissal::kCloseRequest}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e

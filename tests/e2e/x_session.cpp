@@ -95,22 +95,31 @@ std::optional<Window> XSession::FindWindow(std::string_view title,
 
 std::optional<Window> XSession::FindBelow(Window parent,
                                           std::string_view title) {
-  Window root, grandparent, *children = nullptr;
-  unsigned int count = 0;
-  ErrorTrap trap(display_);
-  XQueryTree(display_, parent, &root, &grandparent, &children, &count);
-  if (trap.Failed()) return std::nullopt;
-  const std::vector<Window> windows(children, children + count);
-  if (children) XFree(children);
-  for (const Window w : windows) {
-    XWindowAttributes attributes;
-    ErrorTrap gone(display_);
-    XGetWindowAttributes(display_, w, &attributes);
-    if (gone.Failed() || attributes.map_state != IsViewable) continue;
+  for (const Window w : Children(parent)) {
     if (Title(w) == title) return w;
     if (auto below = FindBelow(w, title)) return below;
   }
   return std::nullopt;
+}
+
+std::vector<Window> XSession::Children(Window window) {
+  Window root, parent, *children = nullptr;
+  unsigned int count = 0;
+  ErrorTrap trap(display_);
+  XQueryTree(display_, window, &root, &parent, &children, &count);
+  const bool failed = trap.Failed();
+  const std::vector<Window> all(children, children + (failed ? 0 : count));
+  if (children) XFree(children);
+  std::vector<Window> viewable;
+  for (const Window w : all) {
+    XWindowAttributes attributes;
+    ErrorTrap gone(display_);
+    XGetWindowAttributes(display_, w, &attributes);
+    if (!gone.Failed() && attributes.map_state == IsViewable) {
+      viewable.push_back(w);
+    }
+  }
+  return viewable;
 }
 
 bool XSession::Exists(Window window) {
@@ -183,10 +192,15 @@ void XSession::Focus(Window window) {
 }
 
 void XSession::Click(int root_x, int root_y) {
-  XTestFakeMotionEvent(display_, DefaultScreen(display_), root_x, root_y,
-                       CurrentTime);
+  MovePointer(root_x, root_y);
   XTestFakeButtonEvent(display_, Button1, True, CurrentTime);
   XTestFakeButtonEvent(display_, Button1, False, CurrentTime);
+  XSync(display_, False);
+}
+
+void XSession::MovePointer(int root_x, int root_y) {
+  XTestFakeMotionEvent(display_, DefaultScreen(display_), root_x, root_y,
+                       CurrentTime);
   XSync(display_, False);
 }
 

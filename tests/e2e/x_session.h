@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/e2e/image.h"
 
@@ -26,6 +27,8 @@ class XSession {
   std::optional<Window> FindWindow(std::string_view title,
                                    std::chrono::milliseconds timeout);
   bool Exists(Window window);
+  // The viewable windows right below `window`, bottom to top.
+  std::vector<Window> Children(Window window);
   // WM_NAME; empty for a window that has none or is gone.
   std::string Title(Window window);
   // The inside of the window: its position on the root and its size. Throws
@@ -37,6 +40,8 @@ class XSession {
   void Focus(Window window);
   // Moves the pointer there and clicks button 1.
   void Click(int root_x, int root_y);
+  // Moves the pointer there, nothing more.
+  void MovePointer(int root_x, int root_y);
   void PressKey(unsigned long keysym);
   // WM_DELETE_WINDOW, as a window manager sends it for the close box.
   void RequestClose(Window window);
