@@ -1,0 +1,148 @@
+// The Draw command as a user sees it, the Linux program beside the Windows
+// one under Wine: on one private Xvfb, each is started afresh for every run
+// (under Wine the window keeps its picture when covered, so only a new
+// program shows an empty drawing area) and timed from the click on Draw to
+// the drawing area showing the complete picture. The screen is polled, which
+// loads the X server a little and adds up to one look to each time.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/picture.h"
+#include "tests/e2e/sphere_program.h"
+#include "tests/e2e/wait.h"
+#include "tests/e2e/wine/wine_support.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using e2e::Image;
+using e2e::Rect;
+
+constexpr auto kPollPause = std::chrono::milliseconds(2);
+
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start)
+      .count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+struct Timing {
+  std::vector<double> draws;  // click to complete picture, ms
+  std::vector<double> looks;  // one read of the drawing area, ms
+};
+
+// Polls until `shown` holds, or throws `what` after `timeout`.
+void Await(const std::function<bool()>& shown, std::chrono::seconds timeout,
+           const std::string& what) {
+  if (!e2e::WaitUntil(shown, timeout)) throw std::runtime_error(what);
+}
+
+// One run: start the program, wait for its empty drawing area, click Draw
+// and poll until the picture is complete; then close it.
+void TimeOneDraw(const e2e::XServer& server, e2e::XSession& x,
+                 const e2e::Command& command, Timing& timing) {
+  e2e::ChildProcess process(e2e::OnDisplay(command, server.DisplayName()));
+  const auto form = x.FindWindow("Form1", e2e::kWindowTimeout);
+  if (!form) {
+    throw std::runtime_error("no window Form1 showed; stderr: " +
+                             process.Stderr());
+  }
+  x.Focus(*form);
+  const Rect client = x.ClientRect(*form);
+  const Rect area{client.x + e2e::kDrawingArea.x,
+                  client.y + e2e::kDrawingArea.y, e2e::kDrawingArea.width,
+                  e2e::kDrawingArea.height};
+  std::optional<render::Color> background;
+  Await(
+      [&] {
+        background = e2e::PaintedBackground(x, *form);
+        return background.has_value();
+      },
+      e2e::kWindowTimeout, "the form never showed empty");
+  // Nothing owed from the start-up may run on the clock.
+  x.CatchUp(*form);
+  const Image picture = e2e::DrawnPicture(*background);
+
+  const auto start = Clock::now();
+  x.Click(client.x + e2e::kDrawButton.x + e2e::kDrawButton.width / 2,
+          client.y + e2e::kDrawButton.y + e2e::kDrawButton.height / 2);
+  Await(
+      [&] {
+        const auto look = Clock::now();
+        const bool complete =
+            e2e::Differences(x.ReadScreen(area), picture).empty();
+        timing.looks.push_back(MillisecondsSince(look));
+        if (!complete) std::this_thread::sleep_for(kPollPause);
+        return complete;
+      },
+      e2e::kDrawTimeout, "the picture never showed complete");
+  timing.draws.push_back(MillisecondsSince(start));
+
+  x.RequestClose(*form);
+  if (process.WaitForExit(e2e::kExitTimeout) != 0) {
+    throw std::runtime_error("the program did not end with exit code 0");
+  }
+}
+
+int Run(int runs) {
+  const e2e::WineSetup wine{WINE_RUN, WINE_PREFIX, SPHERE_WINDOWS_EXE};
+  e2e::PrepareWine(wine);
+  const e2e::XServer server;
+  e2e::XSession x(server.DisplayName());
+
+  const e2e::Command linux_sphere{{SPHERE_EXE}, e2e::EnvironmentWith({})};
+  Timing linux_timing, wine_timing;
+  for (int i = 0; i < runs; ++i) {
+    TimeOneDraw(server, x, linux_sphere, linux_timing);
+  }
+  for (int i = 0; i < runs; ++i) {
+    TimeOneDraw(server, x, e2e::WineSphereCommand(wine), wine_timing);
+  }
+  e2e::WaitForWineToEnd(wine.prefix);
+
+  std::vector<double> looks = linux_timing.looks;
+  looks.insert(looks.end(), wine_timing.looks.begin(), wine_timing.looks.end());
+  const double linux_ms = Median(linux_timing.draws);
+  const double wine_ms = Median(wine_timing.draws);
+  std::printf(
+      "Draw, click to the complete picture on the screen (Xvfb %s), "
+      "median of %d runs:\n"
+      "  Linux sphere      %9.1f ms\n"
+      "  Wine sphere.exe   %9.1f ms\n"
+      "  Wine/Linux        %9.2f\n"
+      "Polling: one look at the drawing area takes %.1f ms (median), and "
+      "%.0f ms pass between looks; each time includes up to one look more "
+      "than the drawing took.\n",
+      server.DisplayName().c_str(), runs, linux_ms, wine_ms, wine_ms / linux_ms,
+      Median(looks),
+      std::chrono::duration<double, std::milli>(kPollPause).count());
+  return EXIT_SUCCESS;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
+  if (argc > 2 || runs < 1) {
+    std::fprintf(stderr, "usage: screen_draw_bench [runs]\n");
+    return EXIT_FAILURE;
+  }
+  try {
+    return Run(runs);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "screen_draw_bench: %s\n", error.what());
+    return EXIT_FAILURE;
+  }
+}
