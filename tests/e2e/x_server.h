@@ -24,6 +24,8 @@ class XServer {
 
   // ":N", for DISPLAY.
   const std::string& DisplayName() const { return display_name_; }
+  // Kills the server at once (SIGKILL), as a crash would, and waits for it.
+  void Kill() { process_->Kill(); }
 
  private:
   std::unique_ptr<ChildProcess> process_;

@@ -1,0 +1,232 @@
+// The program on each depth Xvfb offers. 24-bit TrueColor shows the
+// picture exactly; 16-bit TrueColor (5-6-5) shows each colour as the
+// nearest its channel masks hold; 8-bit PseudoColor shares the default
+// colormap, which the picture's 250-odd blues fill, and from then on the
+// nearest colour the colormap holds stands in. On each the program keeps
+// running and the Draw button's caption stays legible.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "tests/e2e/e2e_support.h"
+#include "tests/e2e/screen_colours.h"
+#include "tests/e2e/wait.h"
+
+namespace e2e {
+namespace {
+
+constexpr render::Color kCoverColour = render::RGBToColor(0, 0, 0);
+// The caption, clear of the border and the focus ring, must have at least
+// this many pixels that stand out from the face.
+constexpr int kMinCaptionPixels = 40;
+constexpr int kCaptionInset = 5;
+
+bool PureBlue(render::Color c) {
+  return render::RedOf(c) == 0 && render::GreenOf(c) == 0;
+}
+
+// A channel as a TrueColor visual holds it: the level of the mask nearest
+// to `value`, read back in 0..255 as XSession::ReadScreen scales it.
+int TrueColourChannel(unsigned long mask, int value) {
+  const auto top = static_cast<long>(mask >> std::countr_zero(mask));
+  // Level / top against value / 255, compared across.
+  const auto off = [&](long level) {
+    return std::labs(level * 255 - value * top);
+  };
+  long best = 0;
+  for (long level = 1; level <= top; ++level) {
+    if (off(level) < off(best)) best = level;
+  }
+  return static_cast<int>((best * 255 + top / 2) / top);
+}
+
+std::int64_t Distance(const XColor& cell, render::Color c) {
+  const auto d = [](unsigned short held, int wanted) {
+    const std::int64_t difference = std::int64_t{held} - wanted * 257;
+    return difference * difference;
+  };
+  return d(cell.red, render::RedOf(c)) + d(cell.green, render::GreenOf(c)) +
+         d(cell.blue, render::BlueOf(c));
+}
+
+// A colour as ReadScreen reads a colormap cell back.
+render::Color ColourOf(const XColor& cell) {
+  return render::RGBToColor(static_cast<std::uint8_t>(cell.red >> 8),
+                            static_cast<std::uint8_t>(cell.green >> 8),
+                            static_cast<std::uint8_t>(cell.blue >> 8));
+}
+
+struct Showing {
+  std::set<render::Color> colours;
+  bool exact = true;  // the wanted colour itself
+};
+
+// For each wanted colour, what the screen may rightly show, as ReadScreen
+// reads it: on TrueColor the one nearest colour the masks hold; on a
+// colormap each of the cells nearest to it (several when they tie).
+class Showable {
+ public:
+  explicit Showable(ScreenColours screen) : screen_(std::move(screen)) {}
+
+  bool Colormapped() const { return !screen_.true_colour; }
+
+  const Showing& For(render::Color wanted) {
+    auto [known, added] = cache_.try_emplace(wanted);
+    if (added) known->second = Work(wanted);
+    return known->second;
+  }
+
+ private:
+  Showing Work(render::Color wanted) const {
+    if (screen_.true_colour) {
+      const auto channel = [](unsigned long mask, int value) {
+        return static_cast<std::uint8_t>(TrueColourChannel(mask, value));
+      };
+      return {{render::RGBToColor(
+          channel(screen_.red_mask, render::RedOf(wanted)),
+          channel(screen_.green_mask, render::GreenOf(wanted)),
+          channel(screen_.blue_mask, render::BlueOf(wanted)))}};
+    }
+    std::int64_t nearest = INT64_MAX;
+    for (const XColor& cell : screen_.cells) {
+      nearest = std::min(nearest, Distance(cell, wanted));
+    }
+    Showing showing{{}, nearest == 0};
+    for (const XColor& cell : screen_.cells) {
+      if (Distance(cell, wanted) == nearest) {
+        showing.colours.insert(ColourOf(cell));
+      }
+    }
+    return showing;
+  }
+
+  ScreenColours screen_;
+  std::map<render::Color, Showing> cache_;
+};
+
+// Empty when each pixel shown is one the screen may rightly show for the
+// one wanted there, and is pure blue wherever the nearest colours held
+// include a pure blue; else how many are not, with the first few.
+std::string Mismatches(const Image& shown, const Image& wanted,
+                       Showable& showable) {
+  int wrong = 0, tinted = 0;
+  std::string first;
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
+      const render::Color want = wanted.At(x, y), got = shown.At(x, y);
+      const std::set<render::Color>& may = showable.For(want).colours;
+      const bool right = may.contains(got);
+      const bool blue = PureBlue(got) || !PureBlue(want) ||
+                        std::none_of(may.begin(), may.end(), PureBlue);
+      wrong += !right;
+      tinted += !blue;
+      if ((!right || !blue) && first.empty()) {
+        first =
+            " first at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+      }
+    }
+  }
+  if (wrong == 0 && tinted == 0) return {};
+  return std::to_string(wrong) + " pixels not the nearest colour, " +
+         std::to_string(tinted) + " not pure blue;" + first;
+}
+
+// The pixels inside the button, clear of its border and focus ring, whose
+// brightness differs from the face's (the commonest colour there) by at
+// least half the range.
+int CaptionPixels(const Image& button) {
+  const auto luma = [](render::Color c) {
+    return (299 * render::RedOf(c) + 587 * render::GreenOf(c) +
+            114 * render::BlueOf(c)) /
+           1000;
+  };
+  std::map<render::Color, int> counts;
+  for (const render::Color c : button.pixels) ++counts[c];
+  const render::Color face =
+      std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+        return a.second < b.second;
+      })->first;
+  int caption = 0;
+  for (int y = kCaptionInset; y < button.height - kCaptionInset; ++y) {
+    for (int x = kCaptionInset; x < button.width - kCaptionInset; ++x) {
+      caption += std::abs(luma(button.At(x, y)) - luma(face)) >= 128;
+    }
+  }
+  return caption;
+}
+
+class DisplayDepthTest : public SphereTest,
+                         public testing::WithParamInterface<int> {
+ protected:
+  SphereOptions Options() const override {
+    SphereOptions options;
+    options.server.depth = GetParam();
+    return options;
+  }
+
+  // The colormap changes while the program draws, so each look reads it
+  // afresh; the look must hold again once the program has caught up.
+  std::string WaitForNearestPicture() {
+    std::string mismatches;
+    const auto shown = [&] {
+      Showable showable(ReadScreenColours(sphere().server.DisplayName()));
+      mismatches =
+          Mismatches(sphere().ReadDrawingArea(), DrawnPicture(), showable);
+      return mismatches.empty();
+    };
+    WaitUntil(
+        [&] { return shown() && (sphere().x.CatchUp(sphere().form), shown()); },
+        kDrawTimeout);
+    return mismatches;
+  }
+
+  Rect Button() {
+    const Rect client = sphere().Client();
+    return {client.x + kDrawButton.x, client.y + kDrawButton.y,
+            kDrawButton.width, kDrawButton.height};
+  }
+};
+
+TEST_P(DisplayDepthTest, ShowsTheNearestPictureAndALegibleButton) {
+  sphere().ClickDraw();
+  EXPECT_EQ(WaitForNearestPicture(), "");
+
+  // How many of the picture's colours a colormap came to hold as they are.
+  Showable showable(ReadScreenColours(sphere().server.DisplayName()));
+  if (showable.Colormapped()) {
+    const std::set<render::Color> colours(DrawnPicture().pixels.begin(),
+                                          DrawnPicture().pixels.end());
+    const auto exact =
+        std::count_if(colours.begin(), colours.end(),
+                      [&](auto c) { return showable.For(c).exact; });
+    RecordProperty("picture_colours", static_cast<int>(colours.size()));
+    RecordProperty("held_exactly", static_cast<int>(exact));
+  }
+
+  // The button paints itself again, the colormap now as full as it gets.
+  sphere().x.Destroy(sphere().x.Cover(Button(), kCoverColour));
+  int caption = 0;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        caption = CaptionPixels(sphere().x.ReadScreen(Button()));
+        return caption >= kMinCaptionPixels;
+      },
+      kDrawTimeout))
+      << caption << " caption pixels";
+  RecordProperty("caption_pixels", caption);
+  EXPECT_TRUE(sphere().process.Running());
+  EXPECT_EQ(sphere().process.Stderr(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, DisplayDepthTest, testing::Values(24, 16, 8),
+                         [](const auto& info) {
+                           return "Depth" + std::to_string(info.param);
+                         });
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// What the default visual of a display can show, read on a connection of
+// its own: a TrueColor visual's channel masks, or else every cell of the
+// default colormap as it holds them now.
+struct ScreenColours {
+  bool true_colour = false;
+  unsigned long red_mask = 0, green_mask = 0, blue_mask = 0;
+  std::vector<XColor> cells;  // colormapped visuals only
+};
+
+// Throws std::runtime_error when the display cannot be opened.
+ScreenColours ReadScreenColours(const std::string& display_name);
+
+}  // namespace e2e

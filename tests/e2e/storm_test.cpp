@@ -1,0 +1,165 @@
+// Storms of input while the Draw command runs: hundreds of clicks on Draw,
+// windows mapped and unmapped over the picture and the button, and resizes
+// all queue up behind the drawing. Each click must draw once more, memory
+// must stay flat, the picture must end exact, and a close request queued
+// behind a storm must still end the program with exit code 0.
+//
+// Draws are counted by what the program writes: a Draw sends the same
+// 349,046 points, over a megabyte, each time, while all else a click
+// makes it send (button repaints) comes to a few hundred bytes. So the
+// bytes written over a storm, divided by those of one click, round to
+// the number of Draws, however the drawing and the storm interleave.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "tests/e2e/e2e_support.h"
+#include "tests/e2e/process_stats.h"
+#include "tests/e2e/wait.h"
+
+namespace e2e {
+namespace {
+
+constexpr render::Color kCoverColour = render::RGBToColor(255, 0, 255);
+// In client coordinates, where the pointer goes to leave the Draw button:
+// on the form, clear of the picture and the button.
+constexpr int kOffButtonX = 580, kOffButtonY = 300;
+// Sizes that keep the Draw button, and the pointer on it, inside the
+// window, so that no click misses it; the smaller one cuts the drawing
+// area off.
+constexpr int kSizes[2][2] = {{640, 300}, {900, 700}};
+// What the program may gain over a storm: Xlib keeps the event queue it
+// grew while the program was busy drawing.
+constexpr long kMemorySlackKb = 1024;
+
+struct Storm {
+  int clicks;   // on Draw, one per round
+  int covers;   // windows mapped over the window and unmapped again
+  int resizes;  // between two sizes, the last back to the form's own
+};
+
+// Waits until `done` for as long as the program keeps writing (drawing);
+// false once it has written nothing for `stall`. The bound is against a
+// hang, not on the total, which a slow machine may make long.
+template <typename Done>
+bool WaitWhileWriting(pid_t pid, Done&& done, std::chrono::milliseconds stall) {
+  for (;;) {
+    const long long written = BytesWritten(pid);
+    if (!WaitUntil([&] { return done() || BytesWritten(pid) != written; },
+                   stall)) {
+      return false;
+    }
+    if (done()) return true;
+  }
+}
+
+class StormTest : public SphereTest {
+ protected:
+  // What the window showed stays on the screen after the program ends.
+  SphereOptions Options() const override {
+    SphereOptions options;
+    options.backdrop = true;
+    return options;
+  }
+
+  void SetUp() override {
+    SphereTest::SetUp();
+    ASSERT_EQ(sphere().WaitForDrawingArea(
+                  Image(kDrawingArea.width, kDrawingArea.height, kBackground)),
+              "");
+    // The pointer has not been on the button yet.
+    untinted_ = ReadButton();
+  }
+
+  Image ReadButton() {
+    const Rect client = sphere().Client();
+    return sphere().x.ReadScreen({client.x + kDrawButton.x,
+                                  client.y + kDrawButton.y, kDrawButton.width,
+                                  kDrawButton.height});
+  }
+
+  // Returns once the program has handled every event sent to it so far;
+  // it does not answer _NET_WM_PING. The pointer leaves the Draw button,
+  // and the button drops its hover tint only when the program reaches that
+  // crossing, after all that came before. Nothing in a storm takes the
+  // pointer off the button, so nothing else brings the untinted face back.
+  void CatchUp() {
+    const Rect client = sphere().Client();
+    sphere().x.MovePointer(client.x + kOffButtonX, client.y + kOffButtonY);
+    ASSERT_TRUE(WaitWhileWriting(
+        sphere().process.Pid(),
+        [&] { return Differences(ReadButton(), untinted_).empty(); },
+        kDrawTimeout))
+        << "stderr: " << sphere().process.Stderr();
+  }
+
+  // Every round ends with its click, so that the last thing queued is a
+  // Draw, which makes the picture whole again after the last resize.
+  void Raise(const Storm& storm) {
+    const Rect client = sphere().Client();
+    // Inside the picture; over the picture's right and the button's left,
+    // which exposes the button, but not under the pointer.
+    const Rect covers[] = {
+        {client.x + 150, client.y + 150, 200, 120},
+        {client.x + 400, client.y, 160, 140},
+    };
+    for (int round = 0; round < storm.clicks; ++round) {
+      if (round < storm.covers) {
+        sphere().x.Destroy(sphere().x.Cover(covers[round % 2], kCoverColour));
+      }
+      if (round < storm.resizes) {
+        const bool last = round == storm.resizes - 1;
+        sphere().x.Resize(sphere().form,
+                          last ? client.width : kSizes[round % 2][0],
+                          last ? client.height : kSizes[round % 2][1]);
+      }
+      sphere().ClickDraw();
+    }
+  }
+
+  Image untinted_;
+};
+
+TEST_F(StormTest, EveryQueuedClickDrawsOnceAndACloseBehindAStormEndsCleanly) {
+  const pid_t pid = sphere().process.Pid();
+  // The first Draw makes the pens; the second is the one to count by.
+  sphere().ClickDraw();
+  CatchUp();
+  const long long before_one = BytesWritten(pid);
+  sphere().ClickDraw();
+  CatchUp();
+  const long long one_click = BytesWritten(pid) - before_one;
+  ASSERT_EQ(sphere().WaitForDrawingArea(DrawnPicture()), "");
+  const long memory_before = ResidentKilobytes(pid);
+
+  const Storm first{200, 200, 100};
+  const long long before_storm = BytesWritten(pid);
+  Raise(first);
+  CatchUp();
+  const long long storm_bytes = BytesWritten(pid) - before_storm;
+  EXPECT_EQ(std::llround(static_cast<double>(storm_bytes) / one_click),
+            first.clicks)
+      << storm_bytes << " bytes written, " << one_click << " for one click";
+  EXPECT_EQ(sphere().WaitForDrawingArea(DrawnPicture()), "");
+  ASSERT_TRUE(sphere().process.Running()) << sphere().process.Stderr();
+  EXPECT_EQ(sphere().process.Stderr(), "");
+  const long memory_after = ResidentKilobytes(pid);
+  RecordProperty("bytes_per_click", std::to_string(one_click));
+  RecordProperty("vm_rss_kb_before", std::to_string(memory_before));
+  RecordProperty("vm_rss_kb_after", std::to_string(memory_after));
+  EXPECT_LE(memory_after, memory_before + kMemorySlackKb)
+      << "VmRSS " << memory_before << " kB before the storm";
+
+  const Rect area = sphere().DrawingArea();  // the window goes
+  Raise({50, 50, 20});
+  sphere().x.RequestClose(sphere().form);
+  ASSERT_TRUE(WaitWhileWriting(
+      pid, [&] { return !sphere().process.Running(); }, kDrawTimeout));
+  EXPECT_EQ(sphere().process.WaitForExit(kExitTimeout), 0);
+  EXPECT_EQ(sphere().process.Stderr(), "");
+  EXPECT_EQ(Differences(sphere().x.ReadScreen(area), DrawnPicture()), "");
+}
+
+}  // namespace
+}  // namespace e2e
