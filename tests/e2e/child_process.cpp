@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,6 +67,7 @@ ChildProcess::ChildProcess(const Command& command, int pass_fd) {
   // Made before fork: the child may only make async-signal-safe calls.
   std::vector<char*> argv = Pointers(command.argv);
   std::vector<char*> envp = Pointers(command.environment);
+  const pid_t parent = getpid();
 
   pid_ = fork();
   if (pid_ < 0) {
@@ -73,6 +75,9 @@ ChildProcess::ChildProcess(const Command& command, int pass_fd) {
   }
   if (pid_ == 0) {
     setpgid(0, 0);
+    // A test killed on its time-out must not leave its programs behind.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
     dup2(null_fd, STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);

@@ -26,7 +26,7 @@ std::vector<std::string> EnvironmentWith(
 
 // A started program in a process group of its own, its stdout and stderr
 // read into strings as it runs. Ending the object kills the group if the
-// program still runs.
+// program still runs; so does the end of the thread that started it.
 class ChildProcess {
  public:
   // `pass_fd`, unless -1, stays open in the program under the same number.
