@@ -28,6 +28,7 @@ Atoms InternAtoms(Display* display) {
   char* names[] = {
       const_cast<char*>("WM_PROTOCOLS"),
       const_cast<char*>("WM_DELETE_WINDOW"),
+      const_cast<char*>("_NET_WM_PING"),
       const_cast<char*>("WM_CLIENT_LEADER"),
       const_cast<char*>("UTF8_STRING"),
       const_cast<char*>("_NET_WM_NAME"),
@@ -39,7 +40,7 @@ Atoms InternAtoms(Display* display) {
   Atom atoms[std::size(names)];
   XInternAtoms(display, names, std::size(names), False, atoms);
   return {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4],
-          atoms[5], atoms[6], atoms[7], atoms[8]};
+          atoms[5], atoms[6], atoms[7], atoms[8], atoms[9]};
 }
 
 }  // namespace

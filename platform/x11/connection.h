@@ -8,6 +8,7 @@ namespace platform::x11 {
 struct Atoms {
   Atom wm_protocols;
   Atom wm_delete_window;
+  Atom net_wm_ping;
   Atom wm_client_leader;
   Atom utf8_string;
   Atom net_wm_name;

@@ -59,6 +59,7 @@ void FormWindow::Handle(const XEvent& event) {
       focus_.Route(event.xkey);
       break;
     case ClientMessage:
+      if (AnswerPing(context_.connection, event)) break;
       if (IsCloseRequest(context_.connection, event)) events_.CloseRequested();
       break;
   }

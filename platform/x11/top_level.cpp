@@ -24,11 +24,31 @@ Window CreateTopLevel(const Connection& connection, const Bounds& bounds,
       CWBackPixel | CWBitGravity | CWBackingStore | CWEventMask, &attributes);
 }
 
-bool IsCloseRequest(const Connection& connection, const XEvent& event) {
+namespace {
+
+bool IsProtocol(const Connection& connection, const XEvent& event,
+                Atom protocol) {
   return event.type == ClientMessage &&
          event.xclient.message_type == connection.atoms().wm_protocols &&
-         static_cast<Atom>(event.xclient.data.l[0]) ==
-             connection.atoms().wm_delete_window;
+         static_cast<Atom>(event.xclient.data.l[0]) == protocol;
+}
+
+}  // namespace
+
+bool AnswerPing(const Connection& connection, const XEvent& event) {
+  if (!IsProtocol(connection, event, connection.atoms().net_wm_ping)) {
+    return false;
+  }
+  // The answer is the same message, sent back to the root window.
+  XEvent reply = event;
+  reply.xclient.window = connection.root();
+  XSendEvent(connection.display(), connection.root(), False,
+             SubstructureNotifyMask | SubstructureRedirectMask, &reply);
+  return true;
+}
+
+bool IsCloseRequest(const Connection& connection, const XEvent& event) {
+  return IsProtocol(connection, event, connection.atoms().wm_delete_window);
 }
 
 }  // namespace platform::x11

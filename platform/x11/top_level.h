@@ -20,4 +20,8 @@ Window CreateTopLevel(const Connection& connection, const Bounds& bounds,
 // A window manager's WM_DELETE_WINDOW message: the user closed the window.
 bool IsCloseRequest(const Connection& connection, const XEvent& event);
 
+// Answers a window manager's _NET_WM_PING, which asks whether we still
+// handle events; true when the event was one.
+bool AnswerPing(const Connection& connection, const XEvent& event);
+
 }  // namespace platform::x11

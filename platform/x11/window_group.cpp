@@ -24,7 +24,8 @@ void WindowGroup::Join(Window top_level) {
   SetProgramProperties(connection_, top_level, leader_);
   SetWindowProperty(connection_, top_level,
                     connection_.atoms().wm_client_leader, leader_);
-  Atom protocols[] = {connection_.atoms().wm_delete_window};
+  Atom protocols[] = {connection_.atoms().wm_delete_window,
+                      connection_.atoms().net_wm_ping};
   XSetWMProtocols(connection_.display(), top_level, protocols, 1);
   if (!icon_.empty()) x11::SetIcon(connection_, top_level, icon_);
   members_.push_back(top_level);
