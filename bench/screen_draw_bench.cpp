@@ -2,10 +2,13 @@
 // one under Wine: on one private Xvfb, each is started afresh for every run
 // (under Wine the window keeps its picture when covered, so only a new
 // program shows an empty drawing area) and timed from the click on Draw to
-// the drawing area showing the complete picture. The screen is polled, which
-// loads the X server a little and adds up to one look to each time.
+// the drawing area showing the complete picture. The screen is polled: the
+// looks load the X server a little, and a time is the end of the first look
+// that saw the picture complete, which the drawing ended before, but after
+// the look before had started.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -28,9 +31,13 @@ using e2e::Rect;
 
 constexpr auto kPollPause = std::chrono::milliseconds(2);
 
-double MillisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start)
-      .count();
+// Every run's time, in the order run.
+std::string Listed(const std::vector<double>& values) {
+  std::string text;
+  for (const double v : values) {
+    text += (text.empty() ? "" : " ") + std::to_string(std::lround(v));
+  }
+  return text;
 }
 
 double Median(std::vector<double> values) {
@@ -40,8 +47,12 @@ double Median(std::vector<double> values) {
 
 struct Timing {
   std::vector<double> draws;  // click to complete picture, ms
-  std::vector<double> looks;  // one read of the drawing area, ms
+  std::vector<double> late;   // how late each draw's time may be, ms
 };
+
+double Milliseconds(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
 
 // Polls until `shown` holds, or throws `what` after `timeout`.
 void Await(const std::function<bool()>& shown, std::chrono::seconds timeout,
@@ -78,17 +89,23 @@ void TimeOneDraw(const e2e::XServer& server, e2e::XSession& x,
   const auto start = Clock::now();
   x.Click(client.x + e2e::kDrawButton.x + e2e::kDrawButton.width / 2,
           client.y + e2e::kDrawButton.y + e2e::kDrawButton.height / 2);
+  // The server takes a look's snapshot once it gets to the request, behind
+  // what the program sent: some time between the look's start and end.
+  Clock::time_point look_before = start, look = start;
   Await(
       [&] {
-        const auto look = Clock::now();
-        const bool complete =
-            e2e::Differences(x.ReadScreen(area), picture).empty();
-        timing.looks.push_back(MillisecondsSince(look));
-        if (!complete) std::this_thread::sleep_for(kPollPause);
-        return complete;
+        look_before = look;
+        look = Clock::now();
+        if (e2e::Differences(x.ReadScreen(area), picture).empty()) {
+          return true;
+        }
+        std::this_thread::sleep_for(kPollPause);
+        return false;
       },
       e2e::kDrawTimeout, "the picture never showed complete");
-  timing.draws.push_back(MillisecondsSince(start));
+  const auto end = Clock::now();
+  timing.draws.push_back(Milliseconds(end - start));
+  timing.late.push_back(Milliseconds(end - look_before));
 
   x.RequestClose(*form);
   if (process.WaitForExit(e2e::kExitTimeout) != 0) {
@@ -112,22 +129,21 @@ int Run(int runs) {
   }
   e2e::WaitForWineToEnd(wine.prefix);
 
-  std::vector<double> looks = linux_timing.looks;
-  looks.insert(looks.end(), wine_timing.looks.begin(), wine_timing.looks.end());
+  std::vector<double> late = linux_timing.late;
+  late.insert(late.end(), wine_timing.late.begin(), wine_timing.late.end());
   const double linux_ms = Median(linux_timing.draws);
   const double wine_ms = Median(wine_timing.draws);
   std::printf(
       "Draw, click to the complete picture on the screen (Xvfb %s), "
       "median of %d runs:\n"
-      "  Linux sphere      %9.1f ms\n"
-      "  Wine sphere.exe   %9.1f ms\n"
+      "  Linux sphere      %9.1f ms  (%s)\n"
+      "  Wine sphere.exe   %9.1f ms  (%s)\n"
       "  Wine/Linux        %9.2f\n"
-      "Polling: one look at the drawing area takes %.1f ms (median), and "
-      "%.0f ms pass between looks; each time includes up to one look more "
-      "than the drawing took.\n",
-      server.DisplayName().c_str(), runs, linux_ms, wine_ms, wine_ms / linux_ms,
-      Median(looks),
-      std::chrono::duration<double, std::milli>(kPollPause).count());
+      "The screen is polled: a time may be up to %.1f ms late (median), "
+      "and the looks load the X server a little.\n",
+      server.DisplayName().c_str(), runs, linux_ms,
+      Listed(linux_timing.draws).c_str(), wine_ms,
+      Listed(wine_timing.draws).c_str(), wine_ms / linux_ms, Median(late));
   return EXIT_SUCCESS;
 }
 
