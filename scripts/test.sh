@@ -3,12 +3,89 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-cmake --preset ci
-cmake --build --preset ci -j "$(nproc)"
-ctest --preset ci -j "$(nproc)"
+# One line per stage: its time, how it ended and what `note` added, printed
+# however the script ends.
+summary=()
+stage_name=""
+stage_note=""
+end_stage() {
+  summary+=("$(printf '%-24s %-6s %5d s  %s' "$stage_name" "$1" \
+    $((SECONDS - stage_start)) "$stage_note")")
+}
+stage() {
+  [ -z "$stage_name" ] || end_stage ok
+  stage_name=$1
+  stage_note=""
+  stage_start=$SECONDS
+  echo "=== $stage_name"
+}
+note() { stage_note="$stage_note$*"; }
+print_summary() {
+  local status=$?
+  [ -z "$stage_name" ] || end_stage "$([ "$status" -eq 0 ] && echo ok || echo FAILED)"
+  printf '%s\n' "=== summary" "${summary[@]}"
+}
+trap print_summary EXIT
 
-# The 32-bit Windows build, its tests run under Wine.
+stage "dependencies"
+bash scripts/install-deps.sh
+
+# The 32-bit Windows build first: the native tests (label wine) run its
+# sphere.exe under Wine on their own Xvfb.
+stage "windows build and tests"
 cmake --preset windows
 cmake --build --preset windows -j "$(nproc)"
 ctest --preset windows -j "$(nproc)"
+
+stage "native build and tests"
+cmake --preset ci
+cmake --build --preset ci -j "$(nproc)"
+ctest --preset ci -j "$(nproc)" -LE package
+
+# Everything built with AddressSanitizer and UndefinedBehaviorSanitizer; the
+# unit and end-to-end tests against the sanitized program.
+stage "asan+ubsan"
+cmake --preset asan
+cmake --build --preset asan -j "$(nproc)"
+ctest --preset asan -j "$(nproc)"
+
+# The session test with the native program under Valgrind's memcheck; its
+# reports go to logs, summed up here.
+stage "valgrind session"
+logs=$PWD/build/ci/valgrind
+rm -rf "$logs" && mkdir -p "$logs"
+if ! SPHERE_E2E_WRAPPER="valgrind --error-exitcode=99 --leak-check=full \
+--errors-for-leak-kinds=definite,indirect \
+--show-leak-kinds=definite,indirect --track-origins=no \
+--log-file=$logs/sphere.%p.log" ctest --preset ci -L session; then
+  cat "$logs"/*.log
+  exit 1
+fi
+grep -h -e "ERROR SUMMARY" -e "definitely lost" -e "indirectly lost" \
+  -e "no leaks are possible" "$logs"/*.log
+note "$(grep -ho -e "ERROR SUMMARY: [0-9,]* errors" \
+  -e "definitely lost: [0-9,]* bytes" -e "indirectly lost: [0-9,]* bytes" \
+  "$logs"/*.log | paste -sd ',' | sed 's/,/, /g')"
+
+# The layout reader fuzzed: the seeds once, then a bounded search from them
+# into a scratch corpus; a crash leaves its input in build/fuzz/artifacts.
+stage "fuzz"
+cmake --preset fuzz
+cmake --build --preset fuzz -j "$(nproc)"
+ctest --preset fuzz
+corpus=$(mktemp -d)
+mkdir -p build/fuzz/artifacts
+if ! build/fuzz/tests/fuzz/layout_fuzzer -max_total_time=60 \
+  -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
+  -artifact_prefix=build/fuzz/artifacts/ "$corpus" tests/fuzz/corpus \
+  >build/fuzz/fuzz.log 2>&1; then
+  tail -n 60 build/fuzz/fuzz.log
+  exit 1
+fi
+rm -rf "$corpus"
+grep -e "^Done" -e "^stat::" build/fuzz/fuzz.log
+note "$(grep -o "^Done [0-9]* runs in [0-9]* second(s)" build/fuzz/fuzz.log)"
+
+# The install layout and the Debian package, from the native build.
+stage "package"
+ctest --preset ci -L package
