@@ -54,6 +54,12 @@ std::int64_t Distance(const XColor& cell, render::Color c) {
          d(cell.blue, render::BlueOf(c));
 }
 
+std::string Channels(render::Color c) {
+  return "(" + std::to_string(render::RedOf(c)) + ", " +
+         std::to_string(render::GreenOf(c)) + ", " +
+         std::to_string(render::BlueOf(c)) + ")";
+}
+
 // A colour as ReadScreen reads a colormap cell back.
 render::Color ColourOf(const XColor& cell) {
   return render::RGBToColor(static_cast<std::uint8_t>(cell.red >> 8),
@@ -111,7 +117,7 @@ class Showable {
 
 // Empty when each pixel shown is one the screen may rightly show for the
 // one wanted there, and is pure blue wherever the nearest colours held
-// include a pure blue; else how many are not, with the first few.
+// include a pure blue; else how many are not, and the first.
 std::string Mismatches(const Image& shown, const Image& wanted,
                        Showable& showable) {
   int wrong = 0, tinted = 0;
@@ -126,8 +132,8 @@ std::string Mismatches(const Image& shown, const Image& wanted,
       wrong += !right;
       tinted += !blue;
       if ((!right || !blue) && first.empty()) {
-        first =
-            " first at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        first = " first at (" + std::to_string(x) + ", " + std::to_string(y) +
+                "): shown " + Channels(got) + ", wanted " + Channels(want);
       }
     }
   }

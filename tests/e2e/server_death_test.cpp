@@ -70,6 +70,8 @@ TEST_P(ServerDeathTest, PrintsOneLineAndExitsWithAFailureCode) {
   EXPECT_LT(*code, 128) << "ended by signal " << *code - 128;
   const std::string error = sphere.Stderr();
   EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+  // Ours, not Xlib's: it names the program, as its other messages do.
+  EXPECT_TRUE(error.starts_with("sphere: ")) << error;
   EXPECT_TRUE(error.ends_with('\n')) << error;
   EXPECT_NE(error.find(server.DisplayName()), std::string::npos) << error;
   EXPECT_EQ(sphere.Stdout(), "");

@@ -30,8 +30,9 @@ constexpr int kOffButtonX = 580, kOffButtonY = 300;
 // area off.
 constexpr int kSizes[2][2] = {{640, 300}, {900, 700}};
 // What the program may gain over a storm: Xlib keeps the event queue it
-// grew while the program was busy drawing.
-constexpr long kMemorySlackKb = 1024;
+// grew while the program was busy drawing (some hundred events of 200
+// bytes at most; 76 kB in all were seen). A leak of 3 kB a click fails.
+constexpr long kMemorySlackKb = 512;
 
 struct Storm {
   int clicks;   // on Draw, one per round
@@ -80,17 +81,23 @@ class StormTest : public SphereTest {
   }
 
   // Returns once the program has handled every event sent to it so far;
-  // it does not answer _NET_WM_PING. The pointer leaves the Draw button,
-  // and the button drops its hover tint only when the program reaches that
-  // crossing, after all that came before. Nothing in a storm takes the
-  // pointer off the button, so nothing else brings the untinted face back.
+  // it does not answer _NET_WM_PING. The pointer, left on the Draw button
+  // by the last click, leaves it, and the button drops its hover tint only
+  // when the program reaches that crossing, after all that came before.
+  // Nothing in a storm takes the pointer off the button, so nothing else
+  // brings the untinted face back; but the screen may still show it from
+  // before, so first the tint (or a cover's trace) must have replaced it.
   void CatchUp() {
+    const auto untinted = [&] {
+      return Differences(ReadButton(), untinted_).empty();
+    };
+    const pid_t pid = sphere().process.Pid();
+    ASSERT_TRUE(WaitWhileWriting(
+        pid, [&] { return !untinted(); }, kDrawTimeout))
+        << "the button never showed the pointer on it";
     const Rect client = sphere().Client();
     sphere().x.MovePointer(client.x + kOffButtonX, client.y + kOffButtonY);
-    ASSERT_TRUE(WaitWhileWriting(
-        sphere().process.Pid(),
-        [&] { return Differences(ReadButton(), untinted_).empty(); },
-        kDrawTimeout))
+    ASSERT_TRUE(WaitWhileWriting(pid, untinted, kDrawTimeout))
         << "stderr: " << sphere().process.Stderr();
   }
 
@@ -125,10 +132,10 @@ TEST_F(StormTest, EveryQueuedClickDrawsOnceAndACloseBehindAStormEndsCleanly) {
   const pid_t pid = sphere().process.Pid();
   // The first Draw makes the pens; the second is the one to count by.
   sphere().ClickDraw();
-  CatchUp();
+  ASSERT_NO_FATAL_FAILURE(CatchUp());
   const long long before_one = BytesWritten(pid);
   sphere().ClickDraw();
-  CatchUp();
+  ASSERT_NO_FATAL_FAILURE(CatchUp());
   const long long one_click = BytesWritten(pid) - before_one;
   ASSERT_EQ(sphere().WaitForDrawingArea(DrawnPicture()), "");
   const long memory_before = ResidentKilobytes(pid);
@@ -136,7 +143,7 @@ TEST_F(StormTest, EveryQueuedClickDrawsOnceAndACloseBehindAStormEndsCleanly) {
   const Storm first{200, 200, 100};
   const long long before_storm = BytesWritten(pid);
   Raise(first);
-  CatchUp();
+  ASSERT_NO_FATAL_FAILURE(CatchUp());
   const long long storm_bytes = BytesWritten(pid) - before_storm;
   EXPECT_EQ(std::llround(static_cast<double>(storm_bytes) / one_click),
             first.clicks)
@@ -146,6 +153,7 @@ TEST_F(StormTest, EveryQueuedClickDrawsOnceAndACloseBehindAStormEndsCleanly) {
   EXPECT_EQ(sphere().process.Stderr(), "");
   const long memory_after = ResidentKilobytes(pid);
   RecordProperty("bytes_per_click", std::to_string(one_click));
+  RecordProperty("storm_bytes", std::to_string(storm_bytes));
   RecordProperty("vm_rss_kb_before", std::to_string(memory_before));
   RecordProperty("vm_rss_kb_after", std::to_string(memory_after));
   EXPECT_LE(memory_after, memory_before + kMemorySlackKb)
