@@ -3,11 +3,12 @@
 // set, goes in front of the program's command line (split at spaces), so
 // that the same session runs under Valgrind.
 //
-// The program does not answer _NET_WM_PING, so nothing tells when a draw
-// has ended. Each draw therefore starts with the parts it paints last (the
-// picture's right columns, its bottom rows) showing the background: the
-// picture shows whole only once the draw is done, and the next step cannot
-// land in the middle of it.
+// Each draw after the first starts with part of the picture back to the
+// background (uncovered, or cut off by the resize), so that it has
+// something to show. Those parts hold what a draw paints last (it goes
+// column by column from the left): the picture shows whole only once the
+// draw is done, even where the wait cannot ask the program whether it has
+// caught up (_NET_WM_PING).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,8 +20,7 @@ namespace e2e {
 namespace {
 
 constexpr render::Color kCoverColour = render::RGBToColor(255, 0, 255);
-// In drawing area coordinates: over the picture's right part, which a draw
-// paints last (it goes column by column from the left).
+// In drawing area coordinates: over the picture's right part.
 constexpr Rect kCovered{330, 120, kDrawingArea.width - 330, 260};
 // Shrunk to this, the window cuts off the picture's right and bottom parts
 // (and the Draw button, clicked again only once the window has grown back).
