@@ -2,8 +2,10 @@
 // picture exactly; 16-bit TrueColor (5-6-5) shows each colour as the
 // nearest its channel masks hold; 8-bit PseudoColor shares the default
 // colormap, which the picture's 250-odd blues fill, and from then on the
-// nearest colour the colormap holds stands in. On each the program keeps
-// running and the Draw button's caption stays legible.
+// nearest colour the colormap holds stands in; so it does for every blue
+// when another client has taken all the free cells before the Draw. On
+// each the program keeps running and the Draw button's caption stays
+// legible.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
+#include <stdexcept>
+#include <string>
 
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/screen_colours.h"
@@ -80,6 +85,12 @@ class Showable {
   explicit Showable(ScreenColours screen) : screen_(std::move(screen)) {}
 
   bool Colormapped() const { return !screen_.true_colour; }
+  // Any pure blue (black included) at all: a colormap may hold none.
+  bool HasPureBlue() const {
+    return screen_.true_colour ||
+           std::any_of(screen_.cells.begin(), screen_.cells.end(),
+                       [](const XColor& c) { return PureBlue(ColourOf(c)); });
+  }
 
   const Showing& For(render::Color wanted) {
     auto [known, added] = cache_.try_emplace(wanted);
@@ -116,10 +127,12 @@ class Showable {
 };
 
 // Empty when each pixel shown is one the screen may rightly show for the
-// one wanted there, and is pure blue wherever the nearest colours held
-// include a pure blue; else how many are not, and the first.
+// one wanted there, and is pure blue where a pure blue is wanted and the
+// screen has any (or, unless `any_blue`, the nearest colours include one);
+// else how many are not, and the first.
 std::string Mismatches(const Image& shown, const Image& wanted,
-                       Showable& showable) {
+                       Showable& showable, bool any_blue) {
+  const bool has_blue = showable.HasPureBlue();
   int wrong = 0, tinted = 0;
   std::string first;
   for (int y = 0; y < shown.height; ++y) {
@@ -127,8 +140,10 @@ std::string Mismatches(const Image& shown, const Image& wanted,
       const render::Color want = wanted.At(x, y), got = shown.At(x, y);
       const std::set<render::Color>& may = showable.For(want).colours;
       const bool right = may.contains(got);
-      const bool blue = PureBlue(got) || !PureBlue(want) ||
-                        std::none_of(may.begin(), may.end(), PureBlue);
+      const bool blue =
+          PureBlue(got) || !PureBlue(want) ||
+          !(any_blue ? has_blue
+                     : std::any_of(may.begin(), may.end(), PureBlue));
       wrong += !right;
       tinted += !blue;
       if ((!right || !blue) && first.empty()) {
@@ -166,12 +181,44 @@ int CaptionPixels(const Image& button) {
   return caption;
 }
 
+// Another client that takes every free cell of the default colormap and
+// holds them while it lives.
+class ColormapHog {
+ public:
+  explicit ColormapHog(const std::string& display_name)
+      : display_(XOpenDisplay(display_name.c_str())) {
+    if (!display_) throw std::runtime_error("cannot open " + display_name);
+    const Colormap map = DefaultColormap(display_, DefaultScreen(display_));
+    unsigned long pixels[256], no_planes[1];
+    for (unsigned int n = 256; n > 0; n /= 2) {
+      while (XAllocColorCells(display_, map, False, no_planes, 0, pixels, n)) {
+      }
+    }
+    XSync(display_, False);
+  }
+  ~ColormapHog() { XCloseDisplay(display_); }
+  ColormapHog(const ColormapHog&) = delete;
+  ColormapHog& operator=(const ColormapHog&) = delete;
+
+ private:
+  Display* display_;
+};
+
+struct DepthCase {
+  const char* name;
+  int depth;
+  // Every free cell taken before the Draw. The colormap then holds few
+  // blues, and the nearest colour to some dark ones is a grey of Xvfb's:
+  // only where the nearest include a pure blue must the picture show one.
+  bool full_colormap;
+};
+
 class DisplayDepthTest : public SphereTest,
-                         public testing::WithParamInterface<int> {
+                         public testing::WithParamInterface<DepthCase> {
  protected:
   SphereOptions Options() const override {
     SphereOptions options;
-    options.server.depth = GetParam();
+    options.server.depth = GetParam().depth;
     return options;
   }
 
@@ -181,8 +228,8 @@ class DisplayDepthTest : public SphereTest,
     std::string mismatches;
     const auto shown = [&] {
       Showable showable(ReadScreenColours(sphere().server.DisplayName()));
-      mismatches =
-          Mismatches(sphere().ReadDrawingArea(), DrawnPicture(), showable);
+      mismatches = Mismatches(sphere().ReadDrawingArea(), DrawnPicture(),
+                              showable, !GetParam().full_colormap);
       return mismatches.empty();
     };
     WaitUntil(
@@ -199,6 +246,14 @@ class DisplayDepthTest : public SphereTest,
 };
 
 TEST_P(DisplayDepthTest, ShowsTheNearestPictureAndALegibleButton) {
+  std::optional<ColormapHog> hog;
+  if (GetParam().full_colormap) {
+    // Once the program has its own colours: the window and button shown.
+    ASSERT_EQ(sphere().WaitForDrawingArea(
+                  Image(kDrawingArea.width, kDrawingArea.height, kBackground)),
+              "");
+    hog.emplace(sphere().server.DisplayName());
+  }
   sphere().ClickDraw();
   EXPECT_EQ(WaitForNearestPicture(), "");
 
@@ -229,10 +284,13 @@ TEST_P(DisplayDepthTest, ShowsTheNearestPictureAndALegibleButton) {
   EXPECT_EQ(sphere().process.Stderr(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, DisplayDepthTest, testing::Values(24, 16, 8),
-                         [](const auto& info) {
-                           return "Depth" + std::to_string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Displays, DisplayDepthTest,
+    testing::Values(DepthCase{"Depth24", 24, false},
+                    DepthCase{"Depth16", 16, false},
+                    DepthCase{"Depth8", 8, false},
+                    DepthCase{"Depth8FullColormap", 8, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e
