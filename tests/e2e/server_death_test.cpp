@@ -78,7 +78,7 @@ TEST_P(ServerDeathTest, PrintsOneLineAndExitsWithAFailureCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(When, ServerDeathTest,
-                         testing::Values(DeathCase{"WhileDrawing", 50},
+                         testing::Values(DeathCase{"WhileDrawing", 100},
                                          DeathCase{"WhileIdle", 0}),
                          [](const auto& info) {
                            return std::string(info.param.name);
