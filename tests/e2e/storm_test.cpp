@@ -139,6 +139,7 @@ TEST_F(StormTest, EveryQueuedClickDrawsOnceAndACloseBehindAStormEndsCleanly) {
   const long long one_click = BytesWritten(pid) - before_one;
   ASSERT_EQ(sphere().WaitForDrawingArea(DrawnPicture()), "");
   const long memory_before = ResidentKilobytes(pid);
+  ASSERT_GT(memory_before, 0);
 
   const Storm first{200, 200, 100};
   const long long before_storm = BytesWritten(pid);
