@@ -1,6 +1,7 @@
 #include "platform/x11/window_group.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/x11/program_identity.h"
 #include "platform/x11/window_properties.h"
@@ -26,7 +27,8 @@ void WindowGroup::Join(Window top_level) {
                     connection_.atoms().wm_client_leader, leader_);
   Atom protocols[] = {connection_.atoms().wm_delete_window,
                       connection_.atoms().net_wm_ping};
-  XSetWMProtocols(connection_.display(), top_level, protocols, 1);
+  XSetWMProtocols(connection_.display(), top_level, protocols,
+                  static_cast<int>(std::size(protocols)));
   if (!icon_.empty()) x11::SetIcon(connection_, top_level, icon_);
   members_.push_back(top_level);
 }
