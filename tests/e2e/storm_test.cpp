@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
 
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/process_stats.h"
@@ -22,12 +23,8 @@ namespace e2e {
 namespace {
 
 constexpr render::Color kCoverColour = render::RGBToColor(255, 0, 255);
-// In client coordinates, where the pointer goes to leave the Draw button:
-// on the form, clear of the picture and the button.
-constexpr int kOffButtonX = 580, kOffButtonY = 300;
-// Sizes that keep the Draw button, and the pointer on it, inside the
-// window, so that no click misses it; the smaller one cuts the drawing
-// area off.
+// Sizes that keep the Draw button inside the window, so that no click
+// misses it; the smaller one cuts the drawing area off.
 constexpr int kSizes[2][2] = {{640, 300}, {900, 700}};
 // What the program may gain over a storm: Xlib keeps the event queue it
 // grew while the program was busy drawing (some hundred events of 200
@@ -64,52 +61,33 @@ class StormTest : public SphereTest {
     return options;
   }
 
-  void SetUp() override {
-    SphereTest::SetUp();
-    ASSERT_EQ(sphere().WaitForDrawingArea(
-                  Image(kDrawingArea.width, kDrawingArea.height, kBackground)),
-              "");
-    // The pointer has not been on the button yet.
-    untinted_ = ReadButton();
-  }
-
-  Image ReadButton() {
-    const Rect client = sphere().Client();
-    return sphere().x.ReadScreen({client.x + kDrawButton.x,
-                                  client.y + kDrawButton.y, kDrawButton.width,
-                                  kDrawButton.height});
-  }
-
-  // Returns once the program has handled every event sent to it so far;
-  // it does not answer _NET_WM_PING. The pointer, left on the Draw button
-  // by the last click, leaves it, and the button drops its hover tint only
-  // when the program reaches that crossing, after all that came before.
-  // Nothing in a storm takes the pointer off the button, so nothing else
-  // brings the untinted face back; but the screen may still show it from
-  // before, so first the tint (or a cover's trace) must have replaced it.
+  // Returns once the program has handled every event sent to it so far.
+  // The driver's CatchUp gives up after a fixed time, which the Draws a
+  // storm queues may outlast on a slow machine: this asks again for as
+  // long as the program keeps drawing.
   void CatchUp() {
-    const auto untinted = [&] {
-      return Differences(ReadButton(), untinted_).empty();
-    };
     const pid_t pid = sphere().process.Pid();
-    ASSERT_TRUE(WaitWhileWriting(
-        pid, [&] { return !untinted(); }, kDrawTimeout))
-        << "the button never showed the pointer on it";
-    const Rect client = sphere().Client();
-    sphere().x.MovePointer(client.x + kOffButtonX, client.y + kOffButtonY);
-    ASSERT_TRUE(WaitWhileWriting(pid, untinted, kDrawTimeout))
-        << "stderr: " << sphere().process.Stderr();
+    for (;;) {
+      const long long written = BytesWritten(pid);
+      try {
+        sphere().x.CatchUp(sphere().form);
+        return;
+      } catch (const std::runtime_error& error) {
+        ASSERT_NE(BytesWritten(pid), written)
+            << error.what() << "; stderr: " << sphere().process.Stderr();
+      }
+    }
   }
 
   // Every round ends with its click, so that the last thing queued is a
   // Draw, which makes the picture whole again after the last resize.
   void Raise(const Storm& storm) {
     const Rect client = sphere().Client();
-    // Inside the picture; over the picture's right and the button's left,
-    // which exposes the button, but not under the pointer.
+    // Inside the picture; over the picture's right and the button, under
+    // the pointer, which sends the button exposures and crossings too.
     const Rect covers[] = {
         {client.x + 150, client.y + 150, 200, 120},
-        {client.x + 400, client.y, 160, 140},
+        {client.x + 400, client.y, 260, 140},
     };
     for (int round = 0; round < storm.clicks; ++round) {
       if (round < storm.covers) {
@@ -124,8 +102,6 @@ class StormTest : public SphereTest {
       sphere().ClickDraw();
     }
   }
-
-  Image untinted_;
 };
 
 TEST_F(StormTest, EveryQueuedClickDrawsOnceAndACloseBehindAStormEndsCleanly) {
