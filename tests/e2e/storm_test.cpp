@@ -27,8 +27,8 @@ constexpr render::Color kCoverColour = render::RGBToColor(255, 0, 255);
 // misses it; the smaller one cuts the drawing area off.
 constexpr int kSizes[2][2] = {{640, 300}, {900, 700}};
 // What the program may gain over a storm: Xlib keeps the event queue it
-// grew while the program was busy drawing (some hundred events of 200
-// bytes at most; 76 kB in all were seen). A leak of 3 kB a click fails.
+// grew while the program was busy drawing (some hundreds of events of 200
+// bytes; 80 to 130 kB in all were seen). A leak of 3 kB a click fails.
 constexpr long kMemorySlackKb = 512;
 
 struct Storm {
