@@ -30,6 +30,13 @@ constexpr int kSizes[2][2] = {{640, 300}, {900, 700}};
 // grew while the program was busy drawing (some hundreds of events of 200
 // bytes; 80 to 130 kB in all were seen). A leak of 3 kB a click fails.
 constexpr long kMemorySlackKb = 512;
+// AddressSanitizer keeps freed memory in quarantine, so a sanitized program
+// grows without leaking; LeakSanitizer checks for leaks there instead.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMemoryTellsLeaks = false;
+#else
+constexpr bool kResidentMemoryTellsLeaks = true;
+#endif
 
 struct Storm {
   int clicks;   // on Draw, one per round
@@ -133,8 +140,10 @@ TEST_F(StormTest, EveryQueuedClickDrawsOnceAndACloseBehindAStormEndsCleanly) {
   RecordProperty("storm_bytes", std::to_string(storm_bytes));
   RecordProperty("vm_rss_kb_before", std::to_string(memory_before));
   RecordProperty("vm_rss_kb_after", std::to_string(memory_after));
-  EXPECT_LE(memory_after, memory_before + kMemorySlackKb)
-      << "VmRSS " << memory_before << " kB before the storm";
+  if (kResidentMemoryTellsLeaks) {
+    EXPECT_LE(memory_after, memory_before + kMemorySlackKb)
+        << "VmRSS " << memory_before << " kB before the storm";
+  }
 
   const Rect area = sphere().DrawingArea();  // the window goes
   Raise({50, 50, 20});
