@@ -1,5 +1,7 @@
 #include "platform/x11/dispatcher.h"
 
+#include "platform/x11/top_level.h"
+
 namespace platform::x11 {
 namespace {
 
@@ -32,6 +34,7 @@ void Dispatcher::Dispatch(XEvent& event) {
     XRefreshKeyboardMapping(&event.xmapping);
     return;
   }
+  if (AnswerPing(connection_, event)) return;
   const auto entry = entries_.find(event.xany.window);
   if (entry == entries_.end()) return;
   if (modal_ != None && entry->second.top_level != modal_ && IsInput(event)) {

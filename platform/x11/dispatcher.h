@@ -4,6 +4,8 @@
 
 #include <unordered_map>
 
+#include "platform/x11/connection.h"
+
 namespace platform::x11 {
 
 // Anything of ours that owns a window and handles its events.
@@ -18,12 +20,15 @@ class EventTarget {
 // Hands each event to the object that owns its window.
 class Dispatcher {
  public:
+  explicit Dispatcher(const Connection& connection) : connection_(connection) {}
+
   // `top_level` is the window's top-level (itself for a top-level).
   void Add(Window window, Window top_level, EventTarget& target);
   void Remove(Window window);
 
-  // Events for windows already gone are dropped. While a modal window is
-  // up, so is input meant for any other top-level.
+  // Answers a window manager's pings itself, for every window, modal or
+  // not. Events for windows already gone are dropped. While a modal window
+  // is up, so is input meant for any other top-level.
   void Dispatch(XEvent& event);
 
   // Makes `top_level` modal for as long as this lives.
@@ -44,6 +49,7 @@ class Dispatcher {
     Window top_level;
     EventTarget* target;
   };
+  const Connection& connection_;
   std::unordered_map<Window, Entry> entries_;
   Window modal_ = None;
 };

@@ -115,7 +115,6 @@ void ErrorBox::Handle(const XEvent& event) {
       break;
     }
     case ClientMessage:
-      if (AnswerPing(context_.connection, event)) break;
       if (IsCloseRequest(context_.connection, event)) dismissed_ = true;
       break;
   }

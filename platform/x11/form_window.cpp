@@ -59,7 +59,6 @@ void FormWindow::Handle(const XEvent& event) {
       focus_.Route(event.xkey);
       break;
     case ClientMessage:
-      if (AnswerPing(context_.connection, event)) break;
       if (IsCloseRequest(context_.connection, event)) events_.CloseRequested();
       break;
   }

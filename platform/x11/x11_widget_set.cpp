@@ -16,7 +16,8 @@ std::unique_ptr<WidgetSet> CreateWidgetSet() {
 namespace x11 {
 
 X11WidgetSet::X11WidgetSet()
-    : colours_(connection_),
+    : dispatcher_(connection_),
+      colours_(connection_),
       pens_(connection_, colours_),
       painter_(connection_, colours_),
       group_(connection_),
