@@ -19,6 +19,7 @@
 #endif
 
 #include "platform/x11/icon_file.h"
+#include "tools/byte_writer.h"
 
 #ifndef SPHERE_MAKE_ICON
 #error "SPHERE_MAKE_ICON must name the make_icon executable"
@@ -30,7 +31,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
+using byte_writer::Bytes;
+using byte_writer::PutBE32;
+using byte_writer::PutLE16;
+using byte_writer::PutLE32;
 using platform::x11::IconImage;
 using platform::x11::ReadIconFile;
 
@@ -54,19 +58,6 @@ std::uint32_t At(const IconImage& image, int x, int y) {
 }
 
 // --- Builders for hand-made files -------------------------------------
-
-void PutLE16(Bytes& out, std::uint32_t v) {
-  out.push_back(v & 0xFF);
-  out.push_back((v >> 8) & 0xFF);
-}
-void PutLE32(Bytes& out, std::uint32_t v) {
-  PutLE16(out, v & 0xFFFF);
-  PutLE16(out, v >> 16);
-}
-void PutBE32(Bytes& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8)
-    out.push_back((v >> shift) & 0xFF);
-}
 
 // An .ico whose entries hold `payloads` in order.
 Bytes Ico(const std::vector<Bytes>& payloads) {

@@ -21,8 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/x11/png_filter.h"
 #include "render/memory_area.h"
 #include "render/sphere.h"
+#include "tools/byte_writer.h"
 
 namespace {
 
@@ -30,7 +32,10 @@ constexpr int kAreaWidth = 501;
 constexpr int kAreaHeight = 504;
 constexpr std::array<int, 6> kSizes = {256, 128, 64, 48, 32, 16};
 
-using Bytes = std::vector<std::uint8_t>;
+using byte_writer::Bytes;
+using byte_writer::PutBE32;
+using byte_writer::PutLE16;
+using byte_writer::PutLE32;
 
 // Straight (non-premultiplied) RGBA, rows top-down.
 struct Image {
@@ -110,19 +115,6 @@ Image Downsample(const render::MemoryArea& area, const Crop& crop, int n) {
   return out;
 }
 
-void PutBE32(Bytes& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8)
-    out.push_back((v >> shift) & 0xFF);
-}
-void PutLE16(Bytes& out, std::uint32_t v) {
-  out.push_back(v & 0xFF);
-  out.push_back((v >> 8) & 0xFF);
-}
-void PutLE32(Bytes& out, std::uint32_t v) {
-  PutLE16(out, v & 0xFFFF);
-  PutLE16(out, v >> 16);
-}
-
 void PutChunk(Bytes& out, const char (&type)[5], const Bytes& data) {
   PutBE32(out, static_cast<std::uint32_t>(data.size()));
   const std::size_t type_at = out.size();
@@ -131,30 +123,6 @@ void PutChunk(Bytes& out, const char (&type)[5], const Bytes& data) {
   const uLong crc =
       crc32(0L, out.data() + type_at, static_cast<uInt>(4 + data.size()));
   PutBE32(out, static_cast<std::uint32_t>(crc));
-}
-
-std::uint8_t Paeth(int a, int b, int c) {
-  const int p = a + b - c;
-  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-  if (pa <= pb && pa <= pc) return static_cast<std::uint8_t>(a);
-  if (pb <= pc) return static_cast<std::uint8_t>(b);
-  return static_cast<std::uint8_t>(c);
-}
-
-// The PNG filter types' predictors from the left, upper and upper-left bytes.
-int Predict(int type, int a, int b, int c) {
-  switch (type) {
-    case 1:
-      return a;
-    case 2:
-      return b;
-    case 3:
-      return (a + b) / 2;
-    case 4:
-      return Paeth(a, b, c);
-    default:
-      return 0;
-  }
 }
 
 // Each row gets the filter whose output has the smallest sum of absolute
@@ -179,7 +147,7 @@ Bytes FilterRows(const Image& image) {
         const int a = i >= 4 ? row[i - 4] : 0;
         const int b = up ? up[i] : 0;
         const int c = (up && i >= 4) ? up[i - 4] : 0;
-        const int predictor = Predict(type, a, b, c);
+        const int predictor = platform::x11::PngPredict(type, a, b, c);
         const auto v = static_cast<std::uint8_t>(row[i] - predictor);
         candidate[i] = v;
         cost += v < 128 ? v : 256 - v;

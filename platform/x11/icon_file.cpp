@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/x11/png_filter.h"
+
 namespace platform::x11 {
 namespace {
 
@@ -171,30 +173,6 @@ std::vector<std::uint8_t> Inflate(const std::vector<std::uint8_t>& compressed,
        (message.empty() ? std::string() : " (" + message + ")"));
 }
 
-std::uint8_t Paeth(int a, int b, int c) {
-  const int p = a + b - c;
-  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-  if (pa <= pb && pa <= pc) return static_cast<std::uint8_t>(a);
-  if (pb <= pc) return static_cast<std::uint8_t>(b);
-  return static_cast<std::uint8_t>(c);
-}
-
-// The PNG filter types' predictors from the left, upper and upper-left bytes.
-int Predict(int type, int a, int b, int c) {
-  switch (type) {
-    case 1:
-      return a;
-    case 2:
-      return b;
-    case 3:
-      return (a + b) / 2;
-    case 4:
-      return Paeth(a, b, c);
-    default:
-      return 0;
-  }
-}
-
 IconImage DecodePng(Bytes data) {
   std::size_t at = sizeof kPngSignature;
   std::uint32_t width = 0, height = 0;
@@ -265,7 +243,7 @@ IconImage DecodePng(Bytes data) {
       const int a = i >= 4 ? row[i - 4] : 0;
       const int b = previous[i];
       const int c = i >= 4 ? previous[i - 4] : 0;
-      const int predictor = Predict(filter, a, b, c);
+      const int predictor = PngPredict(filter, a, b, c);
       row[i] = static_cast<std::uint8_t>(line[1 + i] + predictor);
     }
     for (std::size_t x = 0; x < width; ++x) {
