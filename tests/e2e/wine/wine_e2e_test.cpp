@@ -78,22 +78,35 @@ TEST_F(WineDrawTest, ClickPaintsTheRenderedPicturePixelForPixel) {
 struct KeyCase {
   const char* name;
   unsigned long keysym;
+  // The focus first goes to another window and comes back: the form must
+  // hand it on to the button again.
+  bool refocused;
 };
 
 class WineDrawKeyTest : public WineTest,
                         public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(WineDrawKeyTest, OnTheFocusedButtonDraws) {
+  if (GetParam().refocused) {
+    const Rect client = sphere().Client();
+    const Window other =
+        sphere().x.Cover({client.x + client.width + 10, client.y, 50, 50}, 0);
+    sphere().x.Focus(other);
+    sphere().x.CatchUp(sphere().form);
+    sphere().x.Focus(sphere().form);
+    sphere().x.CatchUp(sphere().form);
+    sphere().x.Destroy(other);
+  }
   sphere().x.PressKey(GetParam().keysym);
   EXPECT_EQ(sphere().WaitForDrawingArea(DrawnPicture(Background())), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, WineDrawKeyTest,
-                         testing::Values(KeyCase{"Space", XK_space},
-                                         KeyCase{"Return", XK_Return}),
-                         [](const auto& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, WineDrawKeyTest,
+    testing::Values(KeyCase{"Space", XK_space, false},
+                    KeyCase{"Return", XK_Return, false},
+                    KeyCase{"SpaceAfterTheFocusCameBack", XK_space, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct CloseCase {
   const char* name;
