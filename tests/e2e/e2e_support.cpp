@@ -39,4 +39,13 @@ void SphereTest::TearDown() {
       << "closing the window; stderr: " << sphere_->process.Stderr();
 }
 
+void ExpectStoredWindow(SphereProgram& program) {
+  EXPECT_EQ(program.x.Title(program.form), "Form1");
+  const Rect client = program.Client();
+  EXPECT_EQ(client.x, 366);
+  EXPECT_EQ(client.y, 133);
+  EXPECT_EQ(client.width, 650);
+  EXPECT_EQ(client.height, 516);
+}
+
 }  // namespace e2e

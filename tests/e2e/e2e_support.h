@@ -18,6 +18,10 @@ Command NoLayoutCommand();
 
 void PrintTo(const Figures& f, std::ostream* out);
 
+// The main window as the stored layout places it: title "Form1", client
+// area 650 x 516 at 366, 133.
+void ExpectStoredWindow(SphereProgram& program);
+
 // Each test gets its own X server with the sphere program on it. A program
 // still running at the end is closed as a window manager would, and must
 // end with exit code 0.

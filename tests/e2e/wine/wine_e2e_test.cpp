@@ -51,12 +51,7 @@ class WineTest : public SphereTest {
 using WineWindowTest = WineTest;
 
 TEST_F(WineWindowTest, ShowsForm1WithItsClientGeometry) {
-  EXPECT_EQ(sphere().x.Title(sphere().form), "Form1");
-  const Rect client = sphere().Client();
-  EXPECT_EQ(client.x, 366);
-  EXPECT_EQ(client.y, 133);
-  EXPECT_EQ(client.width, 650);
-  EXPECT_EQ(client.height, 516);
+  ExpectStoredWindow(sphere());
 }
 
 TEST_F(WineWindowTest, ShowsOnlyTheBackgroundAndTheButtonBeforeDraw) {
