@@ -13,7 +13,7 @@ class PaintBoxArea final : public render::DrawingArea {
   explicit PaintBoxArea(platform::TPaintBox& box) : box_(box) {}
   int Width() const override { return box_.Width(); }
   int Height() const override { return box_.Height(); }
-  void SetPixel(int x, int y, render::Color colour) override {
+  void SetPixel(int x, int y, platform::TColor colour) override {
     box_.Canvas().Pixels(x, y) = colour;
   }
 

@@ -18,10 +18,10 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/picture.h"
-#include "tests/e2e/sphere_program.h"
-#include "tests/e2e/wait.h"
-#include "tests/e2e/wine/wine_support.h"
+#include "e2e/driver/picture.h"
+#include "e2e/driver/sphere_program.h"
+#include "e2e/driver/wait.h"
+#include "e2e/driver/wine_support.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ void TimeOneDraw(const e2e::XServer& server, e2e::XSession& x,
   const Rect area{client.x + e2e::kDrawingArea.x,
                   client.y + e2e::kDrawingArea.y, e2e::kDrawingArea.width,
                   e2e::kDrawingArea.height};
-  std::optional<render::Color> background;
+  std::optional<platform::TColor> background;
   Await(
       [&] {
         background = e2e::PaintedBackground(x, *form);

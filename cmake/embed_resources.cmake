@@ -1,8 +1,16 @@
 # sphere_embed_resources(<target> <NAME> <file> [<NAME> <file> ...])
 # Compiles the files into <target> as the table that
 # platform::EmbeddedResources() returns. The table is made again whenever a
-# file changes.
+# file changes. A name may be given more than once.
 set(SPHERE_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed_resources_script.cmake)
+
+# The application icon "MAINICON" as the X11 widget set takes it: one PNG
+# per size, the largest first.
+set(SPHERE_ICON_RESOURCES)
+foreach(size 256 128 64 48 32 16)
+  list(APPEND SPHERE_ICON_RESOURCES MAINICON
+       ${PROJECT_SOURCE_DIR}/resources/icons/sphere-${size}.png)
+endforeach()
 
 function(sphere_embed_resources target)
   set(pairs ${ARGN})

@@ -10,6 +10,19 @@ TApplication::~TApplication() {
   DestroyComponents();  // the forms go while the widget set still runs
 }
 
+void TApplication::Adopt(TForm& form, std::function<void()> forget) {
+  form.OnClose = [this](TObject* sender) {
+    if (sender == main_form_) Terminate();
+  };
+  form.OnDestroy = [this, forget = std::move(forget)](TObject* sender) {
+    if (sender == main_form_) {
+      main_form_ = nullptr;
+      Terminate();
+    }
+    forget();
+  };
+}
+
 void TApplication::Initialize() { widgets_.LoadApplicationIcon("MAINICON"); }
 
 void TApplication::Run() {

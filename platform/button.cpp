@@ -38,7 +38,7 @@ TNotifyEvent* TButton::Event(std::string_view name) {
   return name == "OnClick" ? &OnClick : nullptr;
 }
 
-void TButton::CreateHandle(NativeForm& form) {
+void TButton::CreateNative(NativeForm& form) {
   native_ = form.CreateButton(*this);
   native_->SetBounds(BoundsRect());
   native_->SetCaption(caption_);

@@ -3,10 +3,8 @@
 #include <cctype>
 #include <iostream>
 
-#include "platform/application.h"
-#include "platform/button.h"
+#include "form_loader.h"
 #include "platform/exception.h"
-#include "platform/form_loader.h"
 #include "platform/layout.h"
 
 namespace platform {
@@ -28,6 +26,7 @@ std::string UpperCase(std::string_view name) {
 TForm::~TForm() {
   // Controls hold native parts that live inside the native window.
   DestroyComponents();
+  if (OnDestroy) OnDestroy(this);
 }
 
 const FormClass& TForm::ClassInfo() const {
@@ -54,13 +53,15 @@ bool TForm::SetProperty(std::string_view name, const LayoutValue& value) {
 }
 
 void TForm::Load(WidgetSet& widgets) {
+  if (native_) {
+    throw Exception("form " + std::string(ClassInfo().name) +
+                    " is loaded already");
+  }
   ReadStoredLayout(widgets);
-  native_ = widgets.CreateForm(*this);
-  native_->SetBounds(BoundsRect());
-  native_->SetCaption(caption_);
+  native_ = widgets.CreateForm(*this, BoundsRect(), caption_);
   for (int i = 0; i < ComponentCount(); ++i) {
     if (auto* control = dynamic_cast<TControl*>(Component(i))) {
-      control->CreateHandle(*native_);
+      control->CreateNative(*native_);
     }
   }
 }
@@ -68,7 +69,7 @@ void TForm::Load(WidgetSet& widgets) {
 void TForm::ReadStoredLayout(WidgetSet& widgets) {
   const FormClass& form_class = ClassInfo();
   const std::string resource = UpperCase(form_class.name);
-  const auto data = widgets.FindResource(resource);
+  const auto data = widgets.ResourceData(resource);
   if (!data) {
     const std::string text =
         "Form resource " + std::string(form_class.name) +
@@ -86,19 +87,23 @@ void TForm::ReadStoredLayout(WidgetSet& widgets) {
 void TForm::Show() {
   if (!native_) return;
   native_->Show();
-  // The focusable control first in tab order takes the focus.
-  TButton* first = nullptr;
+  FocusFirstControl();
+}
+
+void TForm::FocusFirstControl() {
+  TControl* first = nullptr;
   for (int i = 0; i < ComponentCount(); ++i) {
-    auto* button = dynamic_cast<TButton*>(Component(i));
-    if (button && (!first || button->TabOrder() < first->TabOrder())) {
-      first = button;
+    auto* control = dynamic_cast<TControl*>(Component(i));
+    if (control && control->TabStop() &&
+        (!first || control->TabOrder() < first->TabOrder())) {
+      first = control;
     }
   }
   if (first) first->SetFocus();
 }
 
 void TForm::Close() {
-  if (Application && Application->MainForm() == this) Application->Terminate();
+  if (OnClose) OnClose(this);
 }
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/form_loader.h"
+#include "form_loader.h"
 
 #include <algorithm>
 #include <set>

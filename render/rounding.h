@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "render/extended.h"
+#include "extended.h"
 
 namespace render {
 

@@ -1,8 +1,12 @@
 #include "render/sphere.h"
 
-#include "render/rounding.h"
-
+#include <cmath>
 #include <cstdint>
+
+#include "extended.h"
+#include "grid.h"
+#include "rounding.h"
+#include "x87_precision.h"
 
 namespace render {
 namespace {
@@ -27,6 +31,18 @@ inline int ToPixel(Extended offset, int extent) {
 
 }  // namespace
 
+void DrawSphere(const std::function<void(double x, double y, double z)>& plot) {
+  const X87ExtendedPrecision precision;
+  for (double x = kGridStart; x <= kGridEnd; x = NextGridValue(x)) {
+    const Extended rest = Extended{1} - static_cast<Extended>(x) * x;
+    for (double y = kGridStart; y <= kGridEnd; y = NextGridValue(y)) {
+      const Extended t = rest - static_cast<Extended>(y) * y;
+      if (t < 0) continue;
+      plot(x, y, static_cast<double>(std::sqrt(t)));
+    }
+  }
+}
+
 void PlotPoint(DrawingArea& area, double x, double y, double z) {
   const Extended depth = static_cast<Extended>(z) + kEye;
   const int px = ToPixel(kEye * x / depth * kScale, area.Width());
@@ -38,7 +54,7 @@ void PlotPoint(DrawingArea& area, double x, double y, double z) {
   const std::uint8_t blue =
       b > 0 ? static_cast<std::uint8_t>(RoundHalfEven(b * kFullIntensity))
             : kUnlitBlue;
-  area.SetPixel(px, py, RGBToColor(0, 0, blue));
+  area.SetPixel(px, py, platform::RGBToColor(0, 0, blue));
 }
 
 }  // namespace render

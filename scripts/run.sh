@@ -4,6 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh run
-cmake --preset native -DSPHERE_TESTS=OFF -DSPHERE_BENCH=OFF
+cmake --preset native -DBUILD_TESTING=OFF -DSPHERE_BENCH=OFF
 cmake --build --preset native -j "$(nproc)" --target sphere
 exec build/native/app/sphere

@@ -6,8 +6,8 @@
 
 namespace platform::win32 {
 
-// A real BUTTON control, themed through the manifest. Its form routes
-// WM_COMMAND to Command().
+// A real BUTTON control, themed through the manifest. Its form passes the
+// BN_CLICKED it gets on to Clicked().
 class Win32Button final : public NativeButton {
  public:
   Win32Button(HWND form, ButtonEvents& events);
@@ -17,13 +17,12 @@ class Win32Button final : public NativeButton {
   void SetCaption(std::string_view caption) override;
   void SetFocus() override;
 
-  HWND Handle() const { return handle_; }
   void Clicked() { events_.Clicked(); }
 
  private:
   ButtonEvents& events_;
   HFONT font_ = nullptr;
-  HWND handle_;
+  HWND window_;
 };
 
 }  // namespace platform::win32

@@ -1,8 +1,8 @@
-#include "platform/win32/win32_form.h"
+#include "win32_form.h"
 
 #include "platform/exception.h"
-#include "platform/win32/win32_button.h"
-#include "platform/win32/win32_text.h"
+#include "win32_button.h"
+#include "win32_text.h"
 
 namespace platform::win32 {
 namespace {
@@ -29,49 +29,52 @@ void Win32Form::Register() {
 }
 
 Win32Form::Win32Form(HWND owner, HICON big_icon, HICON small_icon,
-                     FormEvents& events)
+                     FormEvents& events, const Bounds& bounds,
+                     std::string_view caption)
     : events_(events) {
-  handle_ = CreateWindowExW(kExStyle, kClassName, L"", kStyle, CW_USEDEFAULT,
+  window_ = CreateWindowExW(kExStyle, kClassName, L"", kStyle, CW_USEDEFAULT,
                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner,
                             nullptr, GetModuleHandleW(nullptr), this);
-  if (!handle_) throw Exception("cannot create a window");
-  dc_ = GetDC(handle_);
+  if (!window_) throw Exception("cannot create a window");
+  dc_ = GetDC(window_);
   if (big_icon) {
-    SendMessageW(handle_, WM_SETICON, ICON_BIG,
+    SendMessageW(window_, WM_SETICON, ICON_BIG,
                  reinterpret_cast<LPARAM>(big_icon));
   }
   if (small_icon) {
-    SendMessageW(handle_, WM_SETICON, ICON_SMALL,
+    SendMessageW(window_, WM_SETICON, ICON_SMALL,
                  reinterpret_cast<LPARAM>(small_icon));
   }
+  SetBounds(bounds);
+  SetCaption(caption);
 }
 
 Win32Form::~Win32Form() {
-  SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
-  ReleaseDC(handle_, dc_);
-  DestroyWindow(handle_);
+  SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+  ReleaseDC(window_, dc_);
+  DestroyWindow(window_);
 }
 
 void Win32Form::SetBounds(const Bounds& b) {
   // The bounds are the client area's; the frame lies around them.
   RECT frame{b.left, b.top, b.left + b.width, b.top + b.height};
   AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
-  SetWindowPos(handle_, nullptr, frame.left, frame.top,
+  SetWindowPos(window_, nullptr, frame.left, frame.top,
                frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Form::SetCaption(std::string_view caption) {
-  SetWindowTextW(handle_, Widen(caption).c_str());
+  SetWindowTextW(window_, Widen(caption).c_str());
 }
 
 void Win32Form::Show() {
-  ShowWindow(handle_, SW_SHOWNORMAL);
-  UpdateWindow(handle_);
+  ShowWindow(window_, SW_SHOWNORMAL);
+  UpdateWindow(window_);
 }
 
 std::unique_ptr<NativeButton> Win32Form::CreateButton(ButtonEvents& events) {
-  return std::make_unique<Win32Button>(handle_, events);
+  return std::make_unique<Win32Button>(window_, events);
 }
 
 LRESULT CALLBACK Win32Form::WindowProc(HWND window, UINT message, WPARAM wparam,
@@ -79,17 +82,17 @@ LRESULT CALLBACK Win32Form::WindowProc(HWND window, UINT message, WPARAM wparam,
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
     auto* created = static_cast<Win32Form*>(create->lpCreateParams);
-    created->handle_ = window;
+    created->window_ = window;
     SetWindowLongPtrW(window, GWLP_USERDATA,
                       reinterpret_cast<LONG_PTR>(created));
   }
   auto* form =
       reinterpret_cast<Win32Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (!form) return DefWindowProcW(window, message, wparam, lparam);
-  return form->Handle(message, wparam, lparam);
+  return form->OnMessage(message, wparam, lparam);
 }
 
-LRESULT Win32Form::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT Win32Form::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CLOSE:
       // The application decides; the window goes when its form is freed.
@@ -107,7 +110,7 @@ LRESULT Win32Form::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       // Give the focus back to the control that had it.
       if (LOWORD(wparam) == WA_INACTIVE) {
         focused_ = GetFocus();
-      } else if (focused_ && IsChild(handle_, focused_)) {
+      } else if (focused_ && IsChild(window_, focused_)) {
         ::SetFocus(focused_);
         return 0;
       }
@@ -115,7 +118,7 @@ LRESULT Win32Form::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     default:
       break;
   }
-  return DefWindowProcW(handle_, message, wparam, lparam);
+  return DefWindowProcW(window_, message, wparam, lparam);
 }
 
 }  // namespace platform::win32

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include <memory>
-#include <vector>
+#include <string_view>
 
 #include "platform/widget_set.h"
 
@@ -19,7 +19,8 @@ class Win32Form final : public NativeForm {
   static constexpr const wchar_t* kClassName = L"SphereForm";
   static void Register();
 
-  Win32Form(HWND owner, HICON big_icon, HICON small_icon, FormEvents& events);
+  Win32Form(HWND owner, HICON big_icon, HICON small_icon, FormEvents& events,
+            const Bounds& bounds, std::string_view caption);
   ~Win32Form() override;
 
   void SetBounds(const Bounds& bounds) override;
@@ -30,14 +31,12 @@ class Win32Form final : public NativeForm {
   }
   std::unique_ptr<NativeButton> CreateButton(ButtonEvents& events) override;
 
-  HWND Handle() const { return handle_; }
-
  private:
   static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
-  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
 
   FormEvents& events_;
-  HWND handle_ = nullptr;
+  HWND window_ = nullptr;
   HDC dc_ = nullptr;
   HWND focused_ = nullptr;
 };

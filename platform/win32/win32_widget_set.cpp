@@ -1,12 +1,12 @@
-#include "platform/win32/win32_widget_set.h"
+#include "win32_widget_set.h"
 
 #include <commctrl.h>
 
 #include <string>
 
 #include "platform/exception.h"
-#include "platform/win32/win32_form.h"
-#include "platform/win32/win32_text.h"
+#include "win32_form.h"
+#include "win32_text.h"
 
 namespace platform {
 
@@ -70,7 +70,7 @@ Win32WidgetSet::Win32WidgetSet() {
 
 Win32WidgetSet::~Win32WidgetSet() { DestroyWindow(application_window_); }
 
-std::optional<std::span<const std::uint8_t>> Win32WidgetSet::FindResource(
+std::optional<std::span<const std::uint8_t>> Win32WidgetSet::ResourceData(
     std::string_view name) {
   const HMODULE module = GetModuleHandleW(nullptr);
   const HRSRC found =
@@ -94,9 +94,10 @@ bool Win32WidgetSet::LoadApplicationIcon(std::string_view name) {
   return true;
 }
 
-std::unique_ptr<NativeForm> Win32WidgetSet::CreateForm(FormEvents& events) {
+std::unique_ptr<NativeForm> Win32WidgetSet::CreateForm(
+    FormEvents& events, const Bounds& bounds, std::string_view caption) {
   return std::make_unique<Win32Form>(application_window_, big_icon_,
-                                     small_icon_, events);
+                                     small_icon_, events, bounds, caption);
 }
 
 void Win32WidgetSet::HandleMessage() {

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <windows.h>
-// The interface's FindResource, not the Win32 macro of that name.
-#undef FindResource
 
 #include "platform/widget_set.h"
 
@@ -15,10 +13,12 @@ class Win32WidgetSet final : public WidgetSet {
   Win32WidgetSet();
   ~Win32WidgetSet() override;
 
-  std::optional<std::span<const std::uint8_t>> FindResource(
+  std::optional<std::span<const std::uint8_t>> ResourceData(
       std::string_view name) override;
   bool LoadApplicationIcon(std::string_view name) override;
-  std::unique_ptr<NativeForm> CreateForm(FormEvents& events) override;
+  std::unique_ptr<NativeForm> CreateForm(FormEvents& events,
+                                         const Bounds& bounds,
+                                         std::string_view caption) override;
   void HandleMessage() override;
   void ShowError(std::string_view title, std::string_view text) override;
 

@@ -1,23 +1,65 @@
-#include "platform/x11/connection.h"
+#include "connection.h"
 
 #include <X11/XKBlib.h>
 #include <fontconfig/fontconfig.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "platform/exception.h"
-#include "platform/x11/fatal_errors.h"
-#include "platform/x11/program_identity.h"
 
 namespace platform::x11 {
 namespace {
 
-Display* Open() {
-  InstallFatalErrorHandlers();
+// The program's name for the fault lines, kept where the handlers can read
+// it without allocating: they run with Xlib's C code on the stack.
+char g_program[64] = "?";
+
+[[noreturn]] void Die() {
+  std::fflush(stderr);
+  // No destructors: they would talk to the server again.
+  _exit(1);
+}
+
+int OnConnectionLost(Display* display) {
+  std::fprintf(stderr, "%s: lost the connection to the X server on \"%s\"\n",
+               g_program, DisplayString(display));
+  Die();
+}
+
+int OnProtocolError(Display* display, XErrorEvent* error) {
+  char what[160] = {};
+  XGetErrorText(display, error->error_code, what, sizeof what);
+  char number[16];
+  std::snprintf(number, sizeof number, "%d", error->request_code);
+  char request[80] = {};
+  XGetErrorDatabaseText(display, "XRequest", number, number, request,
+                        sizeof request);
+  std::fprintf(stderr,
+               "%s: X protocol error: %s, in request %s (minor %d) on "
+               "resource 0x%lx\n",
+               g_program, what, request, error->minor_code, error->resourceid);
+  Die();
+}
+
+Display* Open(std::string_view program) {
+  const std::size_t length = std::min(program.size(), sizeof g_program - 1);
+  program.copy(g_program, length);
+  g_program[length] = '\0';
+  // A write to a dead server then reaches Xlib's handler instead of killing
+  // us without a word.
+  std::signal(SIGPIPE, SIG_IGN);
+  XSetIOErrorHandler(OnConnectionLost);
+  XSetErrorHandler(OnProtocolError);
+
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     const std::string name = XDisplayName(nullptr);
-    throw Exception(ThisProgram().res_name + ": cannot open display \"" + name +
+    throw Exception(std::string(program) + ": cannot open display \"" + name +
                     "\"" + (name.empty() ? " (DISPLAY is not set)" : ""));
   }
   return display;
@@ -43,10 +85,26 @@ Atoms InternAtoms(Display* display) {
           atoms[5], atoms[6], atoms[7], atoms[8], atoms[9]};
 }
 
+// What a modal window keeps from the rest: clicks, keys and close requests.
+// Exposure and pointer crossings still go through, so the windows behind it
+// keep painting themselves.
+bool IsInput(const XEvent& event) {
+  switch (event.type) {
+    case KeyPress:
+    case KeyRelease:
+    case ButtonPress:
+    case ButtonRelease:
+    case ClientMessage:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
-Connection::Connection()
-    : display_(Open()),
+Connection::Connection(std::string_view program)
+    : display_(Open(program)),
       screen_(DefaultScreen(display_)),
       atoms_(InternAtoms(display_)) {
   // A held Space then gives one press and one release, not a release and
@@ -60,5 +118,56 @@ Connection::~Connection() {
   // loaded for them goes now, so that leak checkers see nothing left.
   FcFini();
 }
+
+void Connection::Add(Window window, Window top_level, EventTarget& target) {
+  entries_[window] = {top_level, &target};
+}
+
+void Connection::Remove(Window window) { entries_.erase(window); }
+
+void Connection::DispatchNext() {
+  // XNextEvent sends what is queued before it waits.
+  XEvent event;
+  XNextEvent(display_, &event);
+  Dispatch(event);
+}
+
+void Connection::Dispatch(XEvent& event) {
+  if (event.type == MappingNotify) {
+    XRefreshKeyboardMapping(&event.xmapping);
+    return;
+  }
+  if (IsProtocol(event, atoms_.net_wm_ping)) {
+    // The answer is the same message, sent back to the root window.
+    XEvent reply = event;
+    reply.xclient.window = root();
+    XSendEvent(display_, root(), False,
+               SubstructureNotifyMask | SubstructureRedirectMask, &reply);
+    return;
+  }
+  const auto entry = entries_.find(event.xany.window);
+  if (entry == entries_.end()) return;
+  if (modal_ != None && entry->second.top_level != modal_ && IsInput(event)) {
+    return;
+  }
+  entry->second.target->OnEvent(event);
+}
+
+bool Connection::IsProtocol(const XEvent& event, Atom protocol) const {
+  return event.type == ClientMessage &&
+         event.xclient.message_type == atoms_.wm_protocols &&
+         static_cast<Atom>(event.xclient.data.l[0]) == protocol;
+}
+
+bool Connection::IsCloseRequest(const XEvent& event) const {
+  return IsProtocol(event, atoms_.wm_delete_window);
+}
+
+Connection::ModalScope::ModalScope(Connection& connection, Window top_level)
+    : connection_(connection), outer_(connection.modal_) {
+  connection_.modal_ = top_level;
+}
+
+Connection::ModalScope::~ModalScope() { connection_.modal_ = outer_; }
 
 }  // namespace platform::x11

@@ -2,6 +2,9 @@
 
 #include <X11/Xlib.h>
 
+#include <string_view>
+#include <unordered_map>
+
 namespace platform::x11 {
 
 // The atoms the windows' properties and messages use.
@@ -18,12 +21,25 @@ struct Atoms {
   Atom net_wm_window_type_dialog;
 };
 
-// The connection to the X server and the screen every window goes on.
+// Anything of ours that owns a window and handles its events.
+class EventTarget {
+ public:
+  virtual void OnEvent(const XEvent& event) = 0;
+
+ protected:
+  ~EventTarget() = default;
+};
+
+// The connection to the X server, the screen every window goes on, and the
+// dispatch of each event to the object that owns its window. Every X fault
+// ends the process at once with one line on stderr that starts with
+// `program`: a lost connection (the server died, even in the middle of a
+// drawing) and any protocol error.
 class Connection {
  public:
   // Opens $DISPLAY. Throws platform::Exception naming the display when
   // there is no server to talk to.
-  Connection();
+  explicit Connection(std::string_view program);
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -35,10 +51,45 @@ class Connection {
   Colormap colormap() const { return DefaultColormap(display_, screen_); }
   const Atoms& atoms() const { return atoms_; }
 
+  // `top_level` is the window's top-level (itself for a top-level).
+  void Add(Window window, Window top_level, EventTarget& target);
+  void Remove(Window window);
+
+  // Waits for the next event and hands it to its window's owner. Answers a
+  // window manager's pings itself, for every window, modal or not. Events
+  // for windows already gone are dropped. While a modal window is up, so
+  // is input meant for any other top-level.
+  void DispatchNext();
+
+  // A window manager's WM_DELETE_WINDOW message: the user closed the window.
+  bool IsCloseRequest(const XEvent& event) const;
+
+  // Makes `top_level` modal for as long as this lives.
+  class ModalScope {
+   public:
+    ModalScope(Connection& connection, Window top_level);
+    ~ModalScope();
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+
+   private:
+    Connection& connection_;
+    Window outer_;
+  };
+
  private:
+  struct Entry {
+    Window top_level;
+    EventTarget* target;
+  };
+  bool IsProtocol(const XEvent& event, Atom protocol) const;
+  void Dispatch(XEvent& event);
+
   Display* display_;
   int screen_;
   Atoms atoms_;
+  std::unordered_map<Window, Entry> entries_;
+  Window modal_ = None;
 };
 
 }  // namespace platform::x11

@@ -1,13 +1,9 @@
-#include "platform/x11/error_box.h"
+#include "error_box.h"
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
-
-#include "platform/x11/text_wrap.h"
-#include "platform/x11/top_level.h"
-#include "platform/x11/window_properties.h"
 
 namespace platform::x11 {
 namespace {
@@ -45,29 +41,77 @@ Bounds Layout(const Connection& connection, const UiFont& font,
           std::max(0, (screen_height - height) / 2), width, height};
 }
 
+bool StartsCharacter(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+}
+
+// The longest head of `word` that fits, but at least one character.
+std::size_t FittingHead(std::string_view word, int width,
+                        const std::function<int(std::string_view)>& measure) {
+  std::size_t fit = 0;
+  for (std::size_t end = 1; end <= word.size(); ++end) {
+    if (end < word.size() && !StartsCharacter(word[end])) continue;
+    if (fit > 0 && measure(word.substr(0, end)) > width) break;
+    fit = end;
+  }
+  return fit;
+}
+
+void WrapParagraph(std::string_view paragraph, int width,
+                   const std::function<int(std::string_view)>& measure,
+                   std::vector<std::string>& lines) {
+  std::string line;
+  std::size_t at = 0;
+  while (at < paragraph.size()) {
+    if (paragraph[at] == ' ') {
+      ++at;
+      continue;
+    }
+    const std::size_t end = std::min(paragraph.find(' ', at), paragraph.size());
+    std::string_view word = paragraph.substr(at, end - at);
+    at = end;
+    const std::string joined =
+        line.empty() ? std::string(word) : line + ' ' + std::string(word);
+    if (measure(joined) <= width) {
+      line = joined;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(line);
+    while (measure(word) > width) {
+      const std::size_t head = FittingHead(word, width, measure);
+      if (head == word.size()) break;  // one character, too wide on its own
+      lines.emplace_back(word.substr(0, head));
+      word.remove_prefix(head);
+    }
+    line = word;
+  }
+  lines.push_back(std::move(line));
+}
+
 }  // namespace
 
-ErrorBox::ErrorBox(Context& context, std::string_view title,
-                   std::string_view text)
-    : context_(context),
-      display_(context.connection.display()),
-      lines_(Lines(context.painter.font(), text)) {
-  const Connection& connection = context_.connection;
-  const Bounds bounds = Layout(connection, context_.painter.font(), lines_);
-  window_ =
-      CreateTopLevel(connection, bounds, context_.painter.Pixel(kButtonFace),
-                     ExposureMask | KeyPressMask | KeyReleaseMask);
-  text_ = context_.painter.NewTextTarget(window_);
-  context_.dispatcher.Add(window_, window_, *this);
-  context_.group.Join(window_);
+ErrorBox::ErrorBox(Connection& connection, Painter& painter, WindowGroup& group,
+                   std::string_view title, std::string_view text)
+    : connection_(connection),
+      painter_(painter),
+      group_(group),
+      display_(connection.display()),
+      lines_(Lines(painter.font(), text)) {
+  const Bounds bounds = Layout(connection, painter.font(), lines_);
+  window_ = CreateTopLevel(connection, bounds, painter.Pixel(kButtonFace),
+                           ExposureMask | KeyPressMask | KeyReleaseMask);
+  text_ = painter.NewTextTarget(window_);
+  connection_.Add(window_, window_, *this);
+  group_.Join(window_);
   SetPlacementHints(connection, window_, bounds, true);
   SetTitle(connection, window_, title);
   SetAtomProperty(connection, window_, connection.atoms().net_wm_window_type,
                   connection.atoms().net_wm_window_type_dialog);
-  XSetTransientForHint(display_, window_, context_.group.leader());
+  XSetTransientForHint(display_, window_, group_.leader());
 
   ButtonEvents& on_click = *this;
-  ok_ = std::make_unique<PushButton>(context_, window_, focus_, on_click);
+  ok_ = std::make_unique<PushButton>(connection_, painter_, window_, focus_,
+                                     on_click);
   ok_->SetBounds({bounds.width - kMargin - kButtonWidth,
                   bounds.height - kMargin - kButtonHeight, kButtonWidth,
                   kButtonHeight});
@@ -77,24 +121,20 @@ ErrorBox::ErrorBox(Context& context, std::string_view title,
 
 ErrorBox::~ErrorBox() {
   ok_.reset();  // its window goes with ours
-  context_.group.Leave(window_);
-  context_.dispatcher.Remove(window_);
+  group_.Leave(window_);
+  connection_.Remove(window_);
   XftDrawDestroy(text_);
   XDestroyWindow(display_, window_);
   XFlush(display_);
 }
 
 void ErrorBox::Run() {
-  const Dispatcher::ModalScope modal(context_.dispatcher, window_);
+  const Connection::ModalScope modal(connection_, window_);
   XMapRaised(display_, window_);
-  while (!dismissed_) {
-    XEvent event;
-    XNextEvent(display_, &event);
-    context_.dispatcher.Dispatch(event);
-  }
+  while (!dismissed_) connection_.DispatchNext();
 }
 
-void ErrorBox::Handle(const XEvent& event) {
+void ErrorBox::OnEvent(const XEvent& event) {
   switch (event.type) {
     case Expose:
       // Viewable now, so it can take the keyboard, as a modal box should.
@@ -115,18 +155,36 @@ void ErrorBox::Handle(const XEvent& event) {
       break;
     }
     case ClientMessage:
-      if (IsCloseRequest(context_.connection, event)) dismissed_ = true;
+      if (connection_.IsCloseRequest(event)) dismissed_ = true;
       break;
   }
 }
 
 void ErrorBox::Paint() {
-  const UiFont& font = context_.painter.font();
+  const UiFont& font = painter_.font();
   int baseline = kMargin + font.Ascent();
   for (const std::string& line : lines_) {
-    context_.painter.DrawText(text_, kMargin, baseline, line, kTextColour);
+    painter_.DrawText(text_, kMargin, baseline, line, kTextColour);
     baseline += LineSpacing(font);
   }
+}
+
+std::vector<std::string> WrapText(
+    std::string_view text, int width,
+    const std::function<int(std::string_view)>& measure) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (true) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    std::string_view paragraph = text.substr(at, end - at);
+    if (!paragraph.empty() && paragraph.back() == '\r') {
+      paragraph.remove_suffix(1);
+    }
+    WrapParagraph(paragraph, width, measure, lines);
+    if (end == text.size()) break;
+    at = end + 1;
+  }
+  return lines;
 }
 
 }  // namespace platform::x11

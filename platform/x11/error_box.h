@@ -3,16 +3,17 @@
 #include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "connection.h"
+#include "drawing.h"
 #include "platform/widget_set.h"
-#include "platform/x11/context.h"
-#include "platform/x11/dispatcher.h"
-#include "platform/x11/key_focus.h"
-#include "platform/x11/push_button.h"
+#include "push_button.h"
+#include "top_level.h"
 
 namespace platform::x11 {
 
@@ -21,7 +22,8 @@ namespace platform::x11 {
 // all dismiss it.
 class ErrorBox final : private EventTarget, private ButtonEvents {
  public:
-  ErrorBox(Context& context, std::string_view title, std::string_view text);
+  ErrorBox(Connection& connection, Painter& painter, WindowGroup& group,
+           std::string_view title, std::string_view text);
   ~ErrorBox();
   ErrorBox(const ErrorBox&) = delete;
   ErrorBox& operator=(const ErrorBox&) = delete;
@@ -30,11 +32,13 @@ class ErrorBox final : private EventTarget, private ButtonEvents {
   void Run();
 
  private:
-  void Handle(const XEvent& event) override;
+  void OnEvent(const XEvent& event) override;
   void Clicked() override { dismissed_ = true; }
   void Paint();
 
-  Context& context_;
+  Connection& connection_;
+  Painter& painter_;
+  WindowGroup& group_;
   Display* display_;
   std::vector<std::string> lines_;
   Window window_;
@@ -44,5 +48,13 @@ class ErrorBox final : private EventTarget, private ButtonEvents {
   bool focus_taken_ = false;
   bool dismissed_ = false;
 };
+
+// Breaks UTF-8 text into lines at most `width` wide, as `measure` counts
+// width: at every newline, else between words; a word too wide for a line
+// of its own is broken between characters. The words of a line are joined
+// by single spaces.
+std::vector<std::string> WrapText(
+    std::string_view text, int width,
+    const std::function<int(std::string_view)>& measure);
 
 }  // namespace platform::x11

@@ -1,65 +1,57 @@
-#include "platform/x11/form_window.h"
-
-#include "platform/x11/push_button.h"
-#include "platform/x11/top_level.h"
-#include "platform/x11/window_properties.h"
+#include "form_window.h"
 
 namespace platform::x11 {
 
-FormWindow::FormWindow(Context& context, FormEvents& events)
-    : context_(context),
+FormWindow::FormWindow(Connection& connection, Painter& painter,
+                       WindowGroup& group, FormEvents& events,
+                       const Bounds& bounds, std::string_view caption)
+    : connection_(connection),
+      painter_(painter),
+      group_(group),
       events_(events),
-      display_(context.connection.display()) {}
+      display_(connection.display()),
+      // Keys come here from the buttons, which do not take them.
+      window_(CreateTopLevel(connection, bounds, painter.Pixel(kButtonFace),
+                             KeyPressMask | KeyReleaseMask)) {
+  connection_.Add(window_, window_, *this);
+  group_.Join(window_);
+  SetPlacementHints(connection_, window_, SaneBounds(bounds), false);
+  SetTitle(connection_, window_, caption);
+}
 
 FormWindow::~FormWindow() {
-  if (window_ == None) return;
-  context_.group.Leave(window_);
-  context_.dispatcher.Remove(window_);
+  group_.Leave(window_);
+  connection_.Remove(window_);
   XDestroyWindow(display_, window_);
 }
 
-void FormWindow::Create() {
-  // Keys come here from the buttons, which do not take them.
-  window_ = CreateTopLevel(context_.connection, bounds_,
-                           context_.painter.Pixel(kButtonFace),
-                           KeyPressMask | KeyReleaseMask);
-  context_.dispatcher.Add(window_, window_, *this);
-  context_.group.Join(window_);
-  SetPlacementHints(context_.connection, window_, bounds_, false);
-  SetTitle(context_.connection, window_, caption_);
-}
-
 void FormWindow::SetBounds(const Bounds& bounds) {
-  bounds_ = SaneBounds(bounds);
-  if (window_ == None) {
-    Create();
-    return;
-  }
-  XMoveResizeWindow(display_, window_, bounds_.left, bounds_.top,
-                    static_cast<unsigned>(bounds_.width),
-                    static_cast<unsigned>(bounds_.height));
-  SetPlacementHints(context_.connection, window_, bounds_, false);
+  const Bounds sane = SaneBounds(bounds);
+  XMoveResizeWindow(display_, window_, sane.left, sane.top,
+                    static_cast<unsigned>(sane.width),
+                    static_cast<unsigned>(sane.height));
+  SetPlacementHints(connection_, window_, sane, false);
 }
 
 void FormWindow::SetCaption(std::string_view caption) {
-  caption_ = caption;
-  SetTitle(context_.connection, XWindow(), caption_);
+  SetTitle(connection_, window_, caption);
 }
 
-void FormWindow::Show() { XMapWindow(display_, XWindow()); }
+void FormWindow::Show() { XMapWindow(display_, window_); }
 
 std::unique_ptr<NativeButton> FormWindow::CreateButton(ButtonEvents& events) {
-  return std::make_unique<PushButton>(context_, XWindow(), focus_, events);
+  return std::make_unique<PushButton>(connection_, painter_, window_, focus_,
+                                      events);
 }
 
-void FormWindow::Handle(const XEvent& event) {
+void FormWindow::OnEvent(const XEvent& event) {
   switch (event.type) {
     case KeyPress:
     case KeyRelease:
       focus_.Route(event.xkey);
       break;
     case ClientMessage:
-      if (IsCloseRequest(context_.connection, event)) events_.CloseRequested();
+      if (connection_.IsCloseRequest(event)) events_.CloseRequested();
       break;
   }
 }

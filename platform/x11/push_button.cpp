@@ -1,14 +1,25 @@
-#include "platform/x11/push_button.h"
+#include "push_button.h"
 
 #include <X11/keysym.h>
 
-#include "platform/x11/top_level.h"
+#include "top_level.h"
 
 namespace platform::x11 {
 namespace {
 
 constexpr long kEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask |
                          EnterWindowMask | LeaveWindowMask;
+
+struct Scheme {
+  TColor face, border;
+};
+
+constexpr Scheme kNormal{RGBToColor(253, 253, 253), RGBToColor(190, 190, 190)};
+constexpr Scheme kHot{RGBToColor(224, 238, 249), RGBToColor(0, 120, 212)};
+constexpr Scheme kPressed{RGBToColor(204, 228, 247), RGBToColor(0, 84, 153)};
+constexpr TColor kText = RGBToColor(0, 0, 0);
+constexpr TColor kFocusRing = RGBToColor(32, 32, 32);
+constexpr int kRadius = 4;
 
 Window CreateChild(const Connection& connection, Window parent,
                    unsigned long background) {
@@ -24,23 +35,38 @@ Window CreateChild(const Connection& connection, Window parent,
 
 }  // namespace
 
-PushButton::PushButton(Context& context, Window top_level, KeyFocus& focus,
-                       ButtonEvents& events)
-    : context_(context),
+void KeyFocus::Set(PushButton& button) {
+  if (focused_ == &button) return;
+  if (focused_) focused_->ShowFocus(false);
+  focused_ = &button;
+  button.ShowFocus(true);
+}
+
+void KeyFocus::Forget(const PushButton& button) {
+  if (focused_ == &button) focused_ = nullptr;
+}
+
+void KeyFocus::Route(const XKeyEvent& event) {
+  if (focused_) focused_->Key(event);
+}
+
+PushButton::PushButton(Connection& connection, Painter& painter,
+                       Window top_level, KeyFocus& focus, ButtonEvents& events)
+    : connection_(connection),
+      painter_(painter),
       focus_(focus),
       events_(events),
-      window_(CreateChild(context.connection, top_level,
-                          context.painter.Pixel(kButtonFace))),
-      text_(context.painter.NewTextTarget(window_)) {
-  context_.dispatcher.Add(window_, top_level, *this);
-  XMapWindow(context_.connection.display(), window_);
+      window_(CreateChild(connection, top_level, painter.Pixel(kButtonFace))),
+      text_(painter.NewTextTarget(window_)) {
+  connection_.Add(window_, top_level, *this);
+  XMapWindow(connection_.display(), window_);
 }
 
 PushButton::~PushButton() {
   focus_.Forget(*this);
-  context_.dispatcher.Remove(window_);
+  connection_.Remove(window_);
   XftDrawDestroy(text_);
-  XDestroyWindow(context_.connection.display(), window_);
+  XDestroyWindow(connection_.display(), window_);
 }
 
 void PushButton::SetBounds(const Bounds& bounds) {
@@ -48,7 +74,7 @@ void PushButton::SetBounds(const Bounds& bounds) {
   width_ = sane.width;
   height_ = sane.height;
   // A new size exposes the whole button, which repaints it.
-  XMoveResizeWindow(context_.connection.display(), window_, sane.left, sane.top,
+  XMoveResizeWindow(connection_.display(), window_, sane.left, sane.top,
                     static_cast<unsigned>(width_),
                     static_cast<unsigned>(height_));
 }
@@ -78,7 +104,7 @@ void PushButton::Key(const XKeyEvent& event) {
   }
 }
 
-void PushButton::Handle(const XEvent& event) {
+void PushButton::OnEvent(const XEvent& event) {
   switch (event.type) {
     case Expose:
       if (event.xexpose.count == 0) Paint();
@@ -107,25 +133,38 @@ void PushButton::Handle(const XEvent& event) {
   }
 }
 
-ButtonLook PushButton::Look() const {
+PushButton::Look PushButton::CurrentLook() const {
   // Held by the mouse, it shows pressed only while the pointer is over it.
   return {hot_, space_down_ || (mouse_down_ && hot_), focused_};
 }
 
 void PushButton::Update() {
-  if (Look() != painted_) Paint();
+  if (CurrentLook() != painted_) Paint();
 }
 
 void PushButton::Click() {
   // Shown released before the click's work, which may take a while.
-  XFlush(context_.connection.display());
+  XFlush(connection_.display());
   events_.Clicked();
 }
 
 void PushButton::Paint() {
-  painted_ = Look();
-  PaintButtonFace(context_.painter, window_, text_, width_, height_, caption_,
-                  painted_);
+  painted_ = CurrentLook();
+  const Scheme& scheme = painted_.pressed ? kPressed
+                         : painted_.hot   ? kHot
+                                          : kNormal;
+  // The border is what the face, one pixel smaller, leaves showing.
+  painter_.FillRoundedRect(window_, 0, 0, width_, height_, kRadius,
+                           scheme.border);
+  painter_.FillRoundedRect(window_, 1, 1, width_ - 2, height_ - 2, kRadius - 1,
+                           scheme.face);
+  if (painted_.focused) {
+    painter_.DrawFocusRect(window_, 3, 3, width_ - 6, height_ - 6, kFocusRing);
+  }
+  const UiFont& font = painter_.font();
+  const int x = (width_ - font.Width(caption_)) / 2;
+  const int baseline = (height_ - font.LineHeight()) / 2 + font.Ascent();
+  painter_.DrawText(text_, x, baseline, caption_, kText);
 }
 
 }  // namespace platform::x11

@@ -4,24 +4,41 @@
 #include <X11/Xlib.h>
 
 #include <string>
+#include <string_view>
 
+#include "connection.h"
+#include "drawing.h"
 #include "platform/widget_set.h"
-#include "platform/x11/button_face.h"
-#include "platform/x11/context.h"
-#include "platform/x11/dispatcher.h"
-#include "platform/x11/key_focus.h"
 
 namespace platform::x11 {
+
+class PushButton;
+
+// Which button of a top-level has the keyboard focus. The keys that reach
+// the top-level go to that button.
+class KeyFocus {
+ public:
+  void Set(PushButton& button);
+  // A button going away gives the focus up.
+  void Forget(const PushButton& button);
+  void Route(const XKeyEvent& event);
+
+ private:
+  PushButton* focused_ = nullptr;
+};
 
 // A push button we draw ourselves, in a child window of a top-level so
 // that the server tells it about the pointer and exposure. A press and
 // release of the first mouse button inside it clicks it; so do Space and
-// Return while it has the focus.
+// Return while it has the focus. It looks like a button of today's
+// desktops: a light rounded face with a one-pixel border, tinted blue
+// under the pointer, darker while held, a dotted ring inside when focused,
+// and the caption centred.
 class PushButton final : public NativeButton, private EventTarget {
  public:
   // `top_level` is the window it goes in; `focus` is that window's.
-  PushButton(Context& context, Window top_level, KeyFocus& focus,
-             ButtonEvents& events);
+  PushButton(Connection& connection, Painter& painter, Window top_level,
+             KeyFocus& focus, ButtonEvents& events);
   ~PushButton() override;
 
   void SetBounds(const Bounds& bounds) override;
@@ -33,14 +50,22 @@ class PushButton final : public NativeButton, private EventTarget {
   void Key(const XKeyEvent& event);
 
  private:
-  void Handle(const XEvent& event) override;
-  ButtonLook Look() const;
+  struct Look {
+    bool hot = false;      // the pointer is over it
+    bool pressed = false;  // held down by the mouse or Space
+    bool focused = false;  // has the keyboard focus
+    bool operator==(const Look&) const = default;
+  };
+
+  void OnEvent(const XEvent& event) override;
+  Look CurrentLook() const;
   // Repaints when the look has changed.
   void Update();
   void Click();
   void Paint();
 
-  Context& context_;
+  Connection& connection_;
+  Painter& painter_;
   KeyFocus& focus_;
   ButtonEvents& events_;
   Window window_;
@@ -51,7 +76,7 @@ class PushButton final : public NativeButton, private EventTarget {
   bool focused_ = false;
   bool mouse_down_ = false;
   bool space_down_ = false;
-  ButtonLook painted_;
+  Look painted_;
 };
 
 }  // namespace platform::x11

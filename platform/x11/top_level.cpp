@@ -1,8 +1,86 @@
-#include "platform/x11/top_level.h"
+#include "top_level.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <iterator>
+#include <memory>
+#include <system_error>
 
 namespace platform::x11 {
+namespace {
+
+std::string ExecutableFileName() {
+  std::error_code error;
+  const std::filesystem::path exe =
+      std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error && exe.has_filename()) return exe.filename().string();
+  // No /proc: the name we were started under.
+  return program_invocation_short_name;
+}
+
+std::string HostName() {
+  char name[HOST_NAME_MAX + 1] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return "localhost";
+  return name;
+}
+
+struct XFreeDeleter {
+  void operator()(void* p) const { XFree(p); }
+};
+template <typename T>
+using XPtr = std::unique_ptr<T, XFreeDeleter>;
+
+const unsigned char* AsBytes(const void* data) {
+  return static_cast<const unsigned char*>(data);
+}
+
+void SetString(const Connection& connection, Window window, Atom property,
+               Atom type, std::string_view text) {
+  XChangeProperty(connection.display(), window, property, type, 8,
+                  PropModeReplace, AsBytes(text.data()),
+                  static_cast<int>(text.size()));
+}
+
+void SetWindowProperty(const Connection& connection, Window window,
+                       Atom property, Window value) {
+  const long data = static_cast<long>(value);
+  XChangeProperty(connection.display(), window, property, XA_WINDOW, 32,
+                  PropModeReplace, AsBytes(&data), 1);
+}
+
+}  // namespace
+
+std::string ClassNameOf(std::string_view file_name) {
+  std::string name(file_name);
+  if (!name.empty()) {
+    name[0] =
+        static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  }
+  return name;
+}
+
+std::string TitleOf(std::string_view file_name) {
+  // A leading dot starts a hidden file's name, not an extension.
+  const std::size_t dot = file_name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return std::string(file_name);
+  return std::string(file_name.substr(0, dot));
+}
+
+const ProgramIdentity& ThisProgram() {
+  static const ProgramIdentity identity = [] {
+    const std::string file = ExecutableFileName();
+    return ProgramIdentity{file, ClassNameOf(file), TitleOf(file), HostName()};
+  }();
+  return identity;
+}
 
 Bounds SaneBounds(const Bounds& bounds) {
   return {bounds.left, bounds.top, std::max(1, bounds.width),
@@ -24,31 +102,120 @@ Window CreateTopLevel(const Connection& connection, const Bounds& bounds,
       CWBackPixel | CWBitGravity | CWBackingStore | CWEventMask, &attributes);
 }
 
-namespace {
-
-bool IsProtocol(const Connection& connection, const XEvent& event,
-                Atom protocol) {
-  return event.type == ClientMessage &&
-         event.xclient.message_type == connection.atoms().wm_protocols &&
-         static_cast<Atom>(event.xclient.data.l[0]) == protocol;
-}
-
-}  // namespace
-
-bool AnswerPing(const Connection& connection, const XEvent& event) {
-  if (!IsProtocol(connection, event, connection.atoms().net_wm_ping)) {
-    return false;
+std::string ToLatin1(std::string_view utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte < 0x80) {
+      out += static_cast<char>(byte);
+      continue;
+    }
+    if ((byte & 0xC0) == 0x80) continue;  // the rest of a character done
+    const auto next = i + 1 < utf8.size()
+                          ? static_cast<unsigned char>(utf8[i + 1])
+                          : std::uint8_t{0};
+    if ((byte == 0xC2 || byte == 0xC3) && (next & 0xC0) == 0x80) {
+      out += static_cast<char>((byte & 0x1F) << 6 | (next & 0x3F));
+      ++i;
+    } else {
+      out += '?';
+    }
   }
-  // The answer is the same message, sent back to the root window.
-  XEvent reply = event;
-  reply.xclient.window = connection.root();
-  XSendEvent(connection.display(), connection.root(), False,
-             SubstructureNotifyMask | SubstructureRedirectMask, &reply);
-  return true;
+  return out;
 }
 
-bool IsCloseRequest(const Connection& connection, const XEvent& event) {
-  return IsProtocol(connection, event, connection.atoms().wm_delete_window);
+void SetTitle(const Connection& connection, Window window,
+              std::string_view utf8) {
+  SetString(connection, window, XA_WM_NAME, XA_STRING, ToLatin1(utf8));
+  SetString(connection, window, connection.atoms().net_wm_name,
+            connection.atoms().utf8_string, utf8);
+}
+
+void SetPlacementHints(const Connection& connection, Window window,
+                       const Bounds& bounds, bool fixed_size) {
+  XPtr<XSizeHints> hints(XAllocSizeHints());
+  hints->flags = PPosition | PSize | PWinGravity;
+  hints->x = bounds.left;
+  hints->y = bounds.top;
+  hints->width = bounds.width;
+  hints->height = bounds.height;
+  hints->win_gravity = StaticGravity;
+  if (fixed_size) {
+    hints->flags |= PMinSize | PMaxSize;
+    hints->min_width = hints->max_width = bounds.width;
+    hints->min_height = hints->max_height = bounds.height;
+  }
+  XSetWMNormalHints(connection.display(), window, hints.get());
+}
+
+void SetAtomProperty(const Connection& connection, Window window, Atom property,
+                     Atom value) {
+  const long data = static_cast<long>(value);
+  XChangeProperty(connection.display(), window, property, XA_ATOM, 32,
+                  PropModeReplace, AsBytes(&data), 1);
+}
+
+WindowGroup::WindowGroup(const Connection& connection)
+    : connection_(connection),
+      // Never mapped: it only carries properties.
+      leader_(XCreateSimpleWindow(connection.display(), connection.root(), 0, 0,
+                                  1, 1, 0, 0, 0)) {
+  SetTitle(connection_, leader_, ThisProgram().title);
+  SetProgramProperties(leader_);
+}
+
+WindowGroup::~WindowGroup() { XDestroyWindow(connection_.display(), leader_); }
+
+void WindowGroup::Join(Window top_level) {
+  SetProgramProperties(top_level);
+  Atom protocols[] = {connection_.atoms().wm_delete_window,
+                      connection_.atoms().net_wm_ping};
+  XSetWMProtocols(connection_.display(), top_level, protocols,
+                  static_cast<int>(std::size(protocols)));
+  ApplyIcon(top_level);
+  members_.push_back(top_level);
+}
+
+void WindowGroup::Leave(Window top_level) { std::erase(members_, top_level); }
+
+void WindowGroup::SetIcon(std::vector<long> data) {
+  icon_ = std::move(data);
+  ApplyIcon(leader_);
+  for (const Window member : members_) ApplyIcon(member);
+}
+
+void WindowGroup::SetProgramProperties(Window window) {
+  Display* display = connection_.display();
+  const ProgramIdentity& program = ThisProgram();
+
+  XClassHint class_hint{const_cast<char*>(program.res_name.c_str()),
+                        const_cast<char*>(program.res_class.c_str())};
+  XSetClassHint(display, window, &class_hint);
+
+  const long pid = getpid();
+  XChangeProperty(display, window, connection_.atoms().net_wm_pid, XA_CARDINAL,
+                  32, PropModeReplace, AsBytes(&pid), 1);
+  SetString(connection_, window, XA_WM_CLIENT_MACHINE, XA_STRING, program.host);
+  SetWindowProperty(connection_, window, connection_.atoms().wm_client_leader,
+                    leader_);
+
+  XPtr<XWMHints> hints(XAllocWMHints());
+  hints->flags = InputHint | StateHint | WindowGroupHint;
+  hints->input = True;
+  hints->initial_state = NormalState;
+  hints->window_group = leader_;
+  XSetWMHints(display, window, hints.get());
+}
+
+void WindowGroup::ApplyIcon(Window window) {
+  const Atom property = connection_.atoms().net_wm_icon;
+  if (icon_.empty()) {
+    XDeleteProperty(connection_.display(), window, property);
+    return;
+  }
+  XChangeProperty(connection_.display(), window, property, XA_CARDINAL, 32,
+                  PropModeReplace, AsBytes(icon_.data()),
+                  static_cast<int>(icon_.size()));
 }
 
 }  // namespace platform::x11

@@ -2,10 +2,30 @@
 
 #include <X11/Xlib.h>
 
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "connection.h"
 #include "platform/widget_set.h"
-#include "platform/x11/connection.h"
 
 namespace platform::x11 {
+
+// How the window manager and the session know this program.
+struct ProgramIdentity {
+  std::string res_name;   // the executable's file name, "sphere"
+  std::string res_class;  // the same with a capital first letter, "Sphere"
+  std::string title;      // the file name without its extension
+  std::string host;       // this machine's name, for WM_CLIENT_MACHINE
+};
+
+// Worked out once, on first use.
+const ProgramIdentity& ThisProgram();
+
+// The parts of ThisProgram() that derive from the file name.
+std::string ClassNameOf(std::string_view file_name);
+std::string TitleOf(std::string_view file_name);
 
 // Width and height of at least one pixel, which X insists on.
 Bounds SaneBounds(const Bounds& bounds);
@@ -17,11 +37,53 @@ Bounds SaneBounds(const Bounds& bounds);
 Window CreateTopLevel(const Connection& connection, const Bounds& bounds,
                       unsigned long background, long event_mask);
 
-// A window manager's WM_DELETE_WINDOW message: the user closed the window.
-bool IsCloseRequest(const Connection& connection, const XEvent& event);
+// UTF-8 text as ISO 8859-1, the encoding of STRING properties: characters
+// past U+00FF become '?'.
+std::string ToLatin1(std::string_view utf8);
 
-// Answers a window manager's _NET_WM_PING, which asks whether we still
-// handle events; true when the event was one.
-bool AnswerPing(const Connection& connection, const XEvent& event);
+// WM_NAME (Latin-1, as ICCCM wants it; other characters become '?') and
+// _NET_WM_NAME (UTF-8, exact).
+void SetTitle(const Connection& connection, Window window,
+              std::string_view utf8);
+
+// WM_NORMAL_HINTS: the position and size are the program's own, kept where
+// they are by a reparenting window manager (static gravity). A fixed size
+// also sets the minimum and maximum to it.
+void SetPlacementHints(const Connection& connection, Window window,
+                       const Bounds& bounds, bool fixed_size);
+
+void SetAtomProperty(const Connection& connection, Window window, Atom property,
+                     Atom value);
+
+// The hidden window that leads the group of all our top-levels, and what
+// they share: the application's name, class and icon.
+class WindowGroup {
+ public:
+  explicit WindowGroup(const Connection& connection);
+  ~WindowGroup();
+  WindowGroup(const WindowGroup&) = delete;
+  WindowGroup& operator=(const WindowGroup&) = delete;
+
+  Window leader() const { return leader_; }
+
+  // Gives a new top-level the program's properties (WM_CLASS, _NET_WM_PID,
+  // WM_CLIENT_MACHINE, WM_HINTS), the protocols it answers
+  // (WM_DELETE_WINDOW and _NET_WM_PING) and its place in the group; its
+  // icon is kept up to date until it leaves.
+  void Join(Window top_level);
+  void Leave(Window top_level);
+
+  // _NET_WM_ICON data for the leader and every member; empty removes it.
+  void SetIcon(std::vector<long> data);
+
+ private:
+  void SetProgramProperties(Window window);
+  void ApplyIcon(Window window);
+
+  const Connection& connection_;
+  Window leader_;
+  std::vector<Window> members_;
+  std::vector<long> icon_;
+};
 
 }  // namespace platform::x11

@@ -1,11 +1,14 @@
-#include "platform/x11/x11_widget_set.h"
+#include "x11_widget_set.h"
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "error_box.h"
+#include "form_window.h"
+#include "icon.h"
 #include "platform/embedded_resources.h"
 #include "platform/exception.h"
-#include "platform/x11/error_box.h"
-#include "platform/x11/form_window.h"
-#include "platform/x11/icon_file.h"
-#include "platform/x11/icon_property.h"
 
 namespace platform {
 
@@ -16,42 +19,46 @@ std::unique_ptr<WidgetSet> CreateWidgetSet() {
 namespace x11 {
 
 X11WidgetSet::X11WidgetSet()
-    : dispatcher_(connection_),
-      colours_(connection_),
-      pens_(connection_, colours_),
-      painter_(connection_, colours_),
-      group_(connection_),
-      context_{connection_, dispatcher_, pens_, painter_, group_} {}
+    : connection_(ThisProgram().res_name),
+      painter_(connection_),
+      group_(connection_) {}
 
-std::optional<std::span<const std::uint8_t>> X11WidgetSet::FindResource(
+std::optional<std::span<const std::uint8_t>> X11WidgetSet::ResourceData(
     std::string_view name) {
-  return FindEmbeddedResource(name);
+  for (const EmbeddedResource& resource : EmbeddedResources()) {
+    if (resource.name == name) return resource.data;
+  }
+  return std::nullopt;
 }
 
 bool X11WidgetSet::LoadApplicationIcon(std::string_view name) {
-  const auto file = FindEmbeddedResource(name);
-  if (!file) return false;
-  try {
-    group_.SetIcon(IconProperty(ReadIconFile(*file)));
-  } catch (const std::runtime_error& error) {
-    throw Exception("icon resource " + std::string(name) + ": " + error.what());
+  // The executable carries the icon as one PNG per size.
+  std::vector<IconImage> images;
+  for (const EmbeddedResource& resource : EmbeddedResources()) {
+    if (resource.name != name) continue;
+    try {
+      images.push_back(DecodePng(resource.data));
+    } catch (const std::runtime_error& error) {
+      throw Exception("icon resource " + std::string(name) + ": " +
+                      error.what());
+    }
   }
+  if (images.empty()) return false;
+  group_.SetIcon(IconProperty(images));
   return true;
 }
 
-std::unique_ptr<NativeForm> X11WidgetSet::CreateForm(FormEvents& events) {
-  return std::make_unique<FormWindow>(context_, events);
+std::unique_ptr<NativeForm> X11WidgetSet::CreateForm(FormEvents& events,
+                                                     const Bounds& bounds,
+                                                     std::string_view caption) {
+  return std::make_unique<FormWindow>(connection_, painter_, group_, events,
+                                      bounds, caption);
 }
 
-void X11WidgetSet::HandleMessage() {
-  // XNextEvent sends what is queued before it waits.
-  XEvent event;
-  XNextEvent(connection_.display(), &event);
-  dispatcher_.Dispatch(event);
-}
+void X11WidgetSet::HandleMessage() { connection_.DispatchNext(); }
 
 void X11WidgetSet::ShowError(std::string_view title, std::string_view text) {
-  ErrorBox box(context_, title, text);
+  ErrorBox box(connection_, painter_, group_, title, text);
   box.Run();
 }
 

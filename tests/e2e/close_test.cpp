@@ -6,7 +6,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include "tests/e2e/e2e_support.h"
+#include "e2e/e2e_support.h"
 
 namespace e2e {
 namespace {
@@ -67,6 +67,31 @@ INSTANTIATE_TEST_SUITE_P(
                     CloseCase{"AfterAClickOnTheDrawingArea",
                               Input::kClickOnDrawingArea, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct StateCase {
+  const char* name;
+  bool draw_first;
+};
+
+using CloseRequestTest = ProgramCaseTest<StateCase>;
+
+TEST_P(CloseRequestTest, EndsTheProgramWithExitCode0) {
+  if (TestCase().draw_first) {
+    sphere().ClickDraw();
+    ASSERT_EQ(sphere().WaitForDrawingArea(DrawnArea()), "");
+  }
+  sphere().x.RequestClose(sphere().form);
+  EXPECT_EQ(sphere().process.WaitForExit(kExitTimeout), 0);
+  EXPECT_EQ(sphere().process.Stderr(), "");
+  EXPECT_EQ(sphere().process.Stdout(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, CloseRequestTest,
+    testing::Combine(BothPrograms(),
+                     testing::Values(StateCase{"Idle", false},
+                                     StateCase{"AfterDraw", true})),
+    ProgramCaseName());
 
 }  // namespace
 }  // namespace e2e

@@ -18,21 +18,21 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/e2e/e2e_support.h"
-#include "tests/e2e/screen_colours.h"
-#include "tests/e2e/wait.h"
+#include "e2e/driver/screen_colours.h"
+#include "e2e/driver/wait.h"
+#include "e2e/e2e_support.h"
 
 namespace e2e {
 namespace {
 
-constexpr render::Color kCoverColour = render::RGBToColor(0, 0, 0);
+constexpr platform::TColor kCoverColour = platform::RGBToColor(0, 0, 0);
 // The caption, clear of the border and the focus ring, must have at least
 // this many pixels that stand out from the face.
 constexpr int kMinCaptionPixels = 40;
 constexpr int kCaptionInset = 5;
 
-bool PureBlue(render::Color c) {
-  return render::RedOf(c) == 0 && render::GreenOf(c) == 0;
+bool PureBlue(platform::TColor c) {
+  return platform::SplitColor(c).r == 0 && platform::SplitColor(c).g == 0;
 }
 
 // A channel as a TrueColor visual holds it: the level of the mask nearest
@@ -50,30 +50,31 @@ int TrueColourChannel(unsigned long mask, int value) {
   return static_cast<int>((best * 255 + top / 2) / top);
 }
 
-std::int64_t Distance(const XColor& cell, render::Color c) {
+std::int64_t Distance(const XColor& cell, platform::TColor c) {
   const auto d = [](unsigned short held, int wanted) {
     const std::int64_t difference = std::int64_t{held} - wanted * 257;
     return difference * difference;
   };
-  return d(cell.red, render::RedOf(c)) + d(cell.green, render::GreenOf(c)) +
-         d(cell.blue, render::BlueOf(c));
+  return d(cell.red, platform::SplitColor(c).r) +
+         d(cell.green, platform::SplitColor(c).g) +
+         d(cell.blue, platform::SplitColor(c).b);
 }
 
-std::string Channels(render::Color c) {
-  return "(" + std::to_string(render::RedOf(c)) + ", " +
-         std::to_string(render::GreenOf(c)) + ", " +
-         std::to_string(render::BlueOf(c)) + ")";
+std::string Channels(platform::TColor c) {
+  return "(" + std::to_string(platform::SplitColor(c).r) + ", " +
+         std::to_string(platform::SplitColor(c).g) + ", " +
+         std::to_string(platform::SplitColor(c).b) + ")";
 }
 
 // A colour as ReadScreen reads a colormap cell back.
-render::Color ColourOf(const XColor& cell) {
-  return render::RGBToColor(static_cast<std::uint8_t>(cell.red >> 8),
-                            static_cast<std::uint8_t>(cell.green >> 8),
-                            static_cast<std::uint8_t>(cell.blue >> 8));
+platform::TColor ColourOf(const XColor& cell) {
+  return platform::RGBToColor(static_cast<std::uint8_t>(cell.red >> 8),
+                              static_cast<std::uint8_t>(cell.green >> 8),
+                              static_cast<std::uint8_t>(cell.blue >> 8));
 }
 
 struct Showing {
-  std::set<render::Color> colours;
+  std::set<platform::TColor> colours;
   bool exact = true;  // the wanted colour itself
 };
 
@@ -92,22 +93,22 @@ class Showable {
                        [](const XColor& c) { return PureBlue(ColourOf(c)); });
   }
 
-  const Showing& For(render::Color wanted) {
+  const Showing& For(platform::TColor wanted) {
     auto [known, added] = cache_.try_emplace(wanted);
     if (added) known->second = Work(wanted);
     return known->second;
   }
 
  private:
-  Showing Work(render::Color wanted) const {
+  Showing Work(platform::TColor wanted) const {
     if (screen_.true_colour) {
       const auto channel = [](unsigned long mask, int value) {
         return static_cast<std::uint8_t>(TrueColourChannel(mask, value));
       };
-      return {{render::RGBToColor(
-          channel(screen_.red_mask, render::RedOf(wanted)),
-          channel(screen_.green_mask, render::GreenOf(wanted)),
-          channel(screen_.blue_mask, render::BlueOf(wanted)))}};
+      return {{platform::RGBToColor(
+          channel(screen_.red_mask, platform::SplitColor(wanted).r),
+          channel(screen_.green_mask, platform::SplitColor(wanted).g),
+          channel(screen_.blue_mask, platform::SplitColor(wanted).b))}};
     }
     std::int64_t nearest = INT64_MAX;
     for (const XColor& cell : screen_.cells) {
@@ -123,7 +124,7 @@ class Showable {
   }
 
   ScreenColours screen_;
-  std::map<render::Color, Showing> cache_;
+  std::map<platform::TColor, Showing> cache_;
 };
 
 // Empty when each pixel shown is one the screen may rightly show for the
@@ -137,8 +138,8 @@ std::string Mismatches(const Image& shown, const Image& wanted,
   std::string first;
   for (int y = 0; y < shown.height; ++y) {
     for (int x = 0; x < shown.width; ++x) {
-      const render::Color want = wanted.At(x, y), got = shown.At(x, y);
-      const std::set<render::Color>& may = showable.For(want).colours;
+      const platform::TColor want = wanted.At(x, y), got = shown.At(x, y);
+      const std::set<platform::TColor>& may = showable.For(want).colours;
       const bool right = may.contains(got);
       const bool blue =
           PureBlue(got) || !PureBlue(want) ||
@@ -161,14 +162,14 @@ std::string Mismatches(const Image& shown, const Image& wanted,
 // brightness differs from the face's (the commonest colour there) by at
 // least half the range.
 int CaptionPixels(const Image& button) {
-  const auto luma = [](render::Color c) {
-    return (299 * render::RedOf(c) + 587 * render::GreenOf(c) +
-            114 * render::BlueOf(c)) /
+  const auto luma = [](platform::TColor c) {
+    return (299 * platform::SplitColor(c).r + 587 * platform::SplitColor(c).g +
+            114 * platform::SplitColor(c).b) /
            1000;
   };
-  std::map<render::Color, int> counts;
-  for (const render::Color c : button.pixels) ++counts[c];
-  const render::Color face =
+  std::map<platform::TColor, int> counts;
+  for (const platform::TColor c : button.pixels) ++counts[c];
+  const platform::TColor face =
       std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
         return a.second < b.second;
       })->first;
@@ -260,8 +261,8 @@ TEST_P(DisplayDepthTest, ShowsTheNearestPictureAndALegibleButton) {
   // How many of the picture's colours a colormap came to hold as they are.
   Showable showable(ReadScreenColours(sphere().server.DisplayName()));
   if (showable.Colormapped()) {
-    const std::set<render::Color> colours(DrawnPicture().pixels.begin(),
-                                          DrawnPicture().pixels.end());
+    const std::set<platform::TColor> colours(DrawnPicture().pixels.begin(),
+                                             DrawnPicture().pixels.end());
     const auto exact =
         std::count_if(colours.begin(), colours.end(),
                       [&](auto c) { return showable.For(c).exact; });

@@ -3,40 +3,55 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include "tests/e2e/e2e_support.h"
+#include "e2e/e2e_support.h"
 
 namespace e2e {
 namespace {
 
-using DrawTest = SphereTest;
+using DrawTest = ProgramTest;
 
-TEST_F(DrawTest, ClickPaintsTheRenderedPicturePixelForPixel) {
+TEST_P(DrawTest, ClickPaintsTheRenderedPicturePixelForPixel) {
   sphere().ClickDraw();
-  ASSERT_EQ(sphere().WaitForDrawingArea(DrawnPicture()), "");
-  EXPECT_EQ(FiguresOf(sphere().ReadDrawingArea()),
+  ASSERT_EQ(sphere().WaitForDrawingArea(DrawnArea()), "");
+  EXPECT_EQ(FiguresOf(sphere().ReadDrawingArea(), Background()),
             (Figures{131643, 11850, 394, 116, 46, 454, 48, 456}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, DrawTest, BothPrograms(), ProgramCaseName());
 
 struct KeyCase {
   const char* name;
   unsigned long keysym;
-  friend void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+  // The focus first goes to another window and comes back: the form must
+  // hand it on to the button again.
+  bool refocused;
 };
 
-class DrawKeyTest : public SphereTest,
-                    public testing::WithParamInterface<KeyCase> {};
+using DrawKeyTest = ProgramCaseTest<KeyCase>;
 
 TEST_P(DrawKeyTest, OnTheFocusedButtonDraws) {
-  sphere().x.PressKey(GetParam().keysym);
-  EXPECT_EQ(sphere().WaitForDrawingArea(DrawnPicture()), "");
+  if (TestCase().refocused) {
+    const Rect client = sphere().Client();
+    const Window other =
+        sphere().x.Cover({client.x + client.width + 10, client.y, 50, 50}, 0);
+    sphere().x.Focus(other);
+    sphere().x.CatchUp(sphere().form);
+    sphere().x.Focus(sphere().form);
+    sphere().x.CatchUp(sphere().form);
+    sphere().x.Destroy(other);
+  }
+  sphere().x.PressKey(TestCase().keysym);
+  EXPECT_EQ(sphere().WaitForDrawingArea(DrawnArea()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, DrawKeyTest,
-                         testing::Values(KeyCase{"Space", XK_space},
-                                         KeyCase{"Return", XK_Return}),
-                         [](const auto& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DrawKeyTest,
+    testing::Combine(BothPrograms(),
+                     testing::Values(KeyCase{"Space", XK_space, false},
+                                     KeyCase{"Return", XK_Return, false},
+                                     KeyCase{"SpaceAfterTheFocusCameBack",
+                                             XK_space, true})),
+    ProgramCaseName());
 
 struct CoverCase {
   const char* name;
@@ -51,7 +66,7 @@ class CoveredPictureTest : public SphereTest,
                            public testing::WithParamInterface<CoverCase> {};
 
 TEST_P(CoveredPictureTest, ShowsTheBackgroundWhereExposedUntilDrawnAgain) {
-  constexpr render::Color kCoverColour = render::RGBToColor(255, 0, 255);
+  constexpr platform::TColor kCoverColour = platform::RGBToColor(255, 0, 255);
   sphere().ClickDraw();
   ASSERT_EQ(sphere().WaitForDrawingArea(DrawnPicture()), "");
 

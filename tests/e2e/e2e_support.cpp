@@ -1,26 +1,20 @@
-#include "tests/e2e/e2e_support.h"
+#include "e2e/e2e_support.h"
 
-#include <string_view>
+#include <filesystem>
+#include <optional>
+
+#include "e2e/driver/wait.h"
+#include "e2e/driver/wine_support.h"
 
 namespace e2e {
 namespace {
 
-// A CMake list: arguments separated by ';'.
-Command FromList(std::string_view list) {
-  Command command{{}, EnvironmentWith({})};
-  for (std::size_t start = 0;;) {
-    const std::size_t end = list.find(';', start);
-    command.argv.emplace_back(list.substr(start, end - start));
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  return command;
-}
+const WineSetup kWine{WINE_RUN, WINE_PREFIX, SPHERE_WINDOWS_EXE};
 
 }  // namespace
 
-Command SphereCommand() { return FromList(SPHERE_COMMAND); }
-Command NoLayoutCommand() { return FromList(NO_LAYOUT_COMMAND); }
+Command SphereCommand() { return {{SPHERE_COMMAND}, EnvironmentWith({})}; }
+Command NoLayoutCommand() { return {{NO_LAYOUT_COMMAND}, EnvironmentWith({})}; }
 
 void PrintTo(const Figures& f, std::ostream* out) {
   *out << f.drawn << " drawn, " << f.blue10 << " blue 10, " << f.blue255
@@ -28,15 +22,46 @@ void PrintTo(const Figures& f, std::ostream* out) {
        << ", y " << f.min_y << ".." << f.max_y;
 }
 
+Image SphereTest::EmptyArea() const {
+  return Image(kDrawingArea.width, kDrawingArea.height, background_);
+}
+
 void SphereTest::SetUp() {
-  sphere_ = std::make_unique<SphereProgram>(SphereCommand(), Options());
+  if (Program() == ProgramKind::kLinux) {
+    sphere_ = std::make_unique<SphereProgram>(SphereCommand(), Options());
+    return;
+  }
+  if (!std::filesystem::is_regular_file(kWine.exe)) {
+    GTEST_SKIP() << "no Windows build: " << kWine.exe
+                 << " is missing (cmake --preset windows && cmake --build "
+                    "--preset windows)";
+  }
+  ASSERT_NO_THROW(PrepareWine(kWine));
+  sphere_ =
+      std::make_unique<SphereProgram>(WineSphereCommand(kWine), Options());
+  // Wine paints the form a moment after it maps it, in its theme's colour.
+  std::optional<platform::TColor> background;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        background = PaintedBackground(sphere_->x, sphere_->form);
+        return background.has_value();
+      },
+      kWindowTimeout))
+      << "the form never showed its background with the Draw button on it";
+  background_ = *background;
 }
 
 void SphereTest::TearDown() {
-  if (!sphere_ || !sphere_->process.Running()) return;
-  sphere_->x.RequestClose(sphere_->form);
-  EXPECT_EQ(sphere_->process.WaitForExit(kExitTimeout), 0)
-      << "closing the window; stderr: " << sphere_->process.Stderr();
+  if (sphere_ && sphere_->process.Running()) {
+    sphere_->x.RequestClose(sphere_->form);
+    EXPECT_EQ(sphere_->process.WaitForExit(kExitTimeout), 0)
+        << "closing the window; stderr: " << sphere_->process.Stderr();
+  }
+  if (sphere_ && Program() == ProgramKind::kWine) {
+    sphere_.reset();
+    EXPECT_TRUE(WaitForWineToEnd(kWine.prefix))
+        << "Wine's processes did not end";
+  }
 }
 
 void ExpectStoredWindow(SphereProgram& program) {

@@ -4,15 +4,16 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
+#include <tuple>
 
-#include "tests/e2e/child_process.h"
-#include "tests/e2e/picture.h"
-#include "tests/e2e/sphere_program.h"
+#include "e2e/driver/child_process.h"
+#include "e2e/driver/picture.h"
+#include "e2e/driver/sphere_program.h"
 
 namespace e2e {
 
-// How the tests start the programs under test, from the build: a list of
-// arguments, so that a Windows build can put Wine in front.
+// How the tests start the programs under test, from the build.
 Command SphereCommand();
 Command NoLayoutCommand();
 
@@ -22,19 +23,75 @@ void PrintTo(const Figures& f, std::ostream* out);
 // area 650 x 516 at 366, 133.
 void ExpectStoredWindow(SphereProgram& program);
 
-// Each test gets its own X server with the sphere program on it. A program
-// still running at the end is closed as a window manager would, and must
-// end with exit code 0.
+// The programs the table of tests runs: the Linux one, and the Windows one
+// under Wine. Wine's case names say so, for ctest to run them apart (they
+// share one Wine prefix).
+enum class ProgramKind { kLinux, kWine };
+struct ProgramCase {
+  const char* name;
+  ProgramKind kind;
+};
+inline constexpr ProgramCase kLinuxProgram{"Linux", ProgramKind::kLinux};
+inline constexpr ProgramCase kWineProgram{"UnderWine", ProgramKind::kWine};
+
+// Each test gets its own X server with the program on it, its form showing
+// its background. A program still running at the end is closed as a
+// window manager would, and must end with exit code 0. Without a Windows
+// build, a test of sphere.exe is skipped and says why.
 class SphereTest : public testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
   virtual SphereOptions Options() const { return {}; }
+  virtual ProgramKind Program() const { return ProgramKind::kLinux; }
 
   SphereProgram& sphere() { return *sphere_; }
+  // What the form shows where nothing is drawn: the desktop's button face,
+  // which under Wine is its theme's.
+  platform::TColor Background() const { return background_; }
+  Image EmptyArea() const;
+  Image DrawnArea() const { return DrawnPicture(background_); }
 
  private:
   std::unique_ptr<SphereProgram> sphere_;
+  platform::TColor background_ = kBackground;
+};
+
+// A test run for each program.
+class ProgramTest : public SphereTest,
+                    public testing::WithParamInterface<ProgramCase> {
+ protected:
+  ProgramKind Program() const override { return GetParam().kind; }
+};
+
+// A test run for each program and each of its own cases, which have names.
+template <typename Case>
+class ProgramCaseTest
+    : public SphereTest,
+      public testing::WithParamInterface<std::tuple<ProgramCase, Case>> {
+ protected:
+  ProgramKind Program() const override {
+    return std::get<0>(this->GetParam()).kind;
+  }
+  const Case& TestCase() const { return std::get<1>(this->GetParam()); }
+};
+
+inline auto BothPrograms() {
+  return testing::Values(kLinuxProgram, kWineProgram);
+}
+
+// Test names: the program, then the case.
+struct ProgramCaseName {
+  std::string operator()(
+      const testing::TestParamInfo<ProgramCase>& info) const {
+    return info.param.name;
+  }
+  template <typename Case>
+  std::string operator()(
+      const testing::TestParamInfo<std::tuple<ProgramCase, Case>>& info) const {
+    return std::string(std::get<0>(info.param).name) + "_" +
+           std::get<1>(info.param).name;
+  }
 };
 
 }  // namespace e2e

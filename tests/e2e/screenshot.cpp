@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/e2e/picture.h"
-#include "tests/e2e/sphere_program.h"
+#include "e2e/driver/picture.h"
+#include "e2e/driver/sphere_program.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <chrono>
 
-#include "tests/e2e/e2e_support.h"
-#include "tests/e2e/process_stats.h"
-#include "tests/e2e/wait.h"
+#include "e2e/driver/process_stats.h"
+#include "e2e/driver/wait.h"
+#include "e2e/e2e_support.h"
 
 namespace e2e {
 namespace {

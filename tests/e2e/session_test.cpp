@@ -14,12 +14,12 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "tests/e2e/e2e_support.h"
+#include "e2e/e2e_support.h"
 
 namespace e2e {
 namespace {
 
-constexpr render::Color kCoverColour = render::RGBToColor(255, 0, 255);
+constexpr platform::TColor kCoverColour = platform::RGBToColor(255, 0, 255);
 // In drawing area coordinates: over the picture's right part.
 constexpr Rect kCovered{330, 120, kDrawingArea.width - 330, 260};
 // Shrunk to this, the window cuts off the picture's right and bottom parts
@@ -44,7 +44,7 @@ Command WrappedSphereCommand() {
 }
 
 // DrawnPicture() with `rect` set to `colour`.
-Image PictureWith(const Rect& rect, render::Color colour) {
+Image PictureWith(const Rect& rect, platform::TColor colour) {
   Image image = DrawnPicture();
   Fill(image, rect, colour);
   return image;

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "tests/e2e/e2e_support.h"
-#include "tests/e2e/x_server.h"
-#include "tests/e2e/x_session.h"
+#include "e2e/driver/x_server.h"
+#include "e2e/driver/x_session.h"
+#include "e2e/e2e_support.h"
 
 namespace e2e {
 namespace {

@@ -15,14 +15,14 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "tests/e2e/e2e_support.h"
-#include "tests/e2e/process_stats.h"
-#include "tests/e2e/wait.h"
+#include "e2e/driver/process_stats.h"
+#include "e2e/driver/wait.h"
+#include "e2e/e2e_support.h"
 
 namespace e2e {
 namespace {
 
-constexpr render::Color kCoverColour = render::RGBToColor(255, 0, 255);
+constexpr platform::TColor kCoverColour = platform::RGBToColor(255, 0, 255);
 // Sizes that keep the Draw button inside the window, so that no click
 // misses it; the smaller one cuts the drawing area off.
 constexpr int kSizes[2][2] = {{640, 300}, {900, 700}};

@@ -1,33 +1,27 @@
 // The main window as it first shows, and after a resize.
 #include <gtest/gtest.h>
 
-#include "tests/e2e/e2e_support.h"
+#include "e2e/driver/wine_support.h"
+#include "e2e/e2e_support.h"
 
 namespace e2e {
 namespace {
 
-using WindowTest = SphereTest;
+using WindowTest = ProgramTest;
 
-TEST_F(WindowTest, ShowsForm1WithItsClientGeometry) {
+TEST_P(WindowTest, ShowsForm1WithItsClientGeometry) {
   ExpectStoredWindow(sphere());
 }
 
-TEST_F(WindowTest, ShowsOnlyTheBackgroundAndTheButtonBeforeDraw) {
-  EXPECT_EQ(sphere().WaitForDrawingArea(
-                Image(kDrawingArea.width, kDrawingArea.height, kBackground)),
-            "");
-
-  const Rect client = sphere().Client();
-  Image shown = sphere().x.ReadScreen(client);
-  const Image button = Crop(shown, kDrawButton);
-  EXPECT_NE(
-      Differences(button, Image(button.width, button.height, kBackground)), "")
-      << "the Draw button shows nothing";
-  Image expected(client.width, client.height, kBackground);
-  Fill(shown, kDrawButton, 0);
-  Fill(expected, kDrawButton, 0);
-  EXPECT_EQ(Differences(shown, expected), "") << "outside the button";
+TEST_P(WindowTest, ShowsOnlyTheBackgroundAndTheButtonBeforeDraw) {
+  EXPECT_EQ(sphere().WaitForDrawingArea(EmptyArea()), "");
+  // Still so once the program has handled all it had: the form's
+  // background everywhere but on the button, which shows something else.
+  EXPECT_EQ(PaintedBackground(sphere().x, sphere().form), Background());
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, WindowTest, BothPrograms(),
+                         ProgramCaseName());
 
 struct ResizeCase {
   const char* name;

@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the stored-layout reader and applies what it
-// reads to a form. Every outcome must be a form or a platform::Exception
+// Feeds arbitrary bytes to a form as its stored layout, on a widget set
+// without a display. Every outcome must be a form or a platform::Exception
 // that names the line; anything else (a crash, another exception, a hang)
 // is a fault.
 #include <cstdint>
@@ -7,11 +7,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "fake_widget_set.h"
 #include "platform/button.h"
 #include "platform/exception.h"
 #include "platform/form.h"
-#include "platform/form_loader.h"
-#include "platform/layout.h"
 #include "platform/paint_box.h"
 
 namespace {
@@ -23,7 +22,7 @@ class TFuzzForm : public platform::TForm {
   platform::TPaintBox* PaintBox1 = nullptr;
   void Button1Click(platform::TObject*) {}
 
-  static const platform::FormClass& Class() {
+  const platform::FormClass& ClassInfo() const override {
     static constexpr platform::PublishedField kFields[] = {
         platform::Field<&TFuzzForm::Button1>("Button1"),
         platform::Field<&TFuzzForm::PaintBox1>("PaintBox1"),
@@ -42,11 +41,11 @@ constexpr std::string_view kPrefix = "layout TFORM1, line ";
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  testing_support::FakeWidgetSet widgets;
+  widgets.resources["TFORM1"].assign(reinterpret_cast<const char*>(data), size);
   try {
-    const platform::LayoutObject layout = platform::ReadLayout(text, "TFORM1");
     TFuzzForm form(nullptr);
-    platform::ApplyLayout(form, TFuzzForm::Class(), layout, "TFORM1");
+    form.Load(widgets);
   } catch (const platform::Exception& e) {
     const std::string_view message = e.what();
     if (message.substr(0, kPrefix.size()) != kPrefix ||

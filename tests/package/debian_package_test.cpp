@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/picture.h"
-#include "tests/e2e/sphere_program.h"
-#include "tests/package/desktop_layout.h"
-#include "tests/package/run.h"
-#include "tests/package/scratch_dir.h"
+#include "e2e/driver/picture.h"
+#include "e2e/driver/sphere_program.h"
+#include "package/desktop_layout.h"
+#include "package/run.h"
+#include "package/scratch_dir.h"
 
 // Xlib after GoogleTest: its macros (None, Bool) break gtest's names.
 #include <X11/Xutil.h>
@@ -26,8 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // What the package must depend on: every library the program links.
-constexpr const char* kLibraryPackages[] = {
-    "libc6", "libstdc++6", "libx11-6", "libxft2", "libfontconfig1", "zlib1g"};
+constexpr const char* kLibraryPackages[] = {"libc6",          "libstdc++6",
+                                            "libx11-6",       "libxft2",
+                                            "libfontconfig1", "libpng16-16"};
 
 // "Name: value" lines, as dpkg-deb -f prints them.
 std::map<std::string, std::string> ControlFields(const std::string& text) {

@@ -1,4 +1,4 @@
-#include "tests/package/desktop_layout.h"
+#include "package/desktop_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <set>
 #include <vector>
 
-#include "tests/package/png_size.h"
-#include "tests/package/run.h"
+#include "package/png_size.h"
+#include "package/run.h"
 
 namespace package_test {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/package/desktop_layout.h"
-#include "tests/package/run.h"
-#include "tests/package/scratch_dir.h"
+#include "package/desktop_layout.h"
+#include "package/run.h"
+#include "package/scratch_dir.h"
 
 namespace package_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/package/png_size.h"
+#include "package/png_size.h"
 
 #include <array>
 #include <cstdint>

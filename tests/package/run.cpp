@@ -1,8 +1,8 @@
-#include "tests/package/run.h"
+#include "package/run.h"
 
 #include <chrono>
 
-#include "tests/e2e/child_process.h"
+#include "e2e/driver/child_process.h"
 
 namespace package_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/package/scratch_dir.h"
+#include "package/scratch_dir.h"
 
 #include <stdlib.h>
 

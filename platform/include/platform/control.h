@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "platform/component.h"
+#include "platform/layout.h"
+#include "platform/widget_set.h"
+
+namespace platform {
+
+class TForm;
+
+using TNotifyEvent = std::function<void(TObject* sender)>;
+
+// A control placed on a form's client area.
+class TControl : public TComponent {
+ public:
+  explicit TControl(TComponent* owner) : TComponent(owner) {}
+
+  int Left() const { return bounds_.left; }
+  int Top() const { return bounds_.top; }
+  int Width() const { return bounds_.width; }
+  int Height() const { return bounds_.height; }
+  const Bounds& BoundsRect() const { return bounds_; }
+  virtual void SetBounds(const Bounds& bounds) { bounds_ = bounds; }
+
+  TForm* Parent() const { return parent_; }
+  void SetParent(TForm* parent) { parent_ = parent; }
+
+  // Whether the control takes the keyboard focus when its form shows, and
+  // in which order among the form's controls.
+  virtual bool TabStop() const { return false; }
+  virtual int TabOrder() const { return 0; }
+  virtual void SetFocus() {}
+
+  // Sets a property the stored layout names; false when the class has no
+  // property of that name. A value of the wrong kind throws.
+  virtual bool SetProperty(std::string_view name, const LayoutValue& value);
+  // The event of that name, for the stored layout to bind; null when the
+  // class has none.
+  virtual TNotifyEvent* Event(std::string_view name) {
+    (void)name;
+    return nullptr;
+  }
+
+  // Makes the control's native counterpart, once its form has a window.
+  virtual void CreateNative(NativeForm& form) { (void)form; }
+
+ private:
+  Bounds bounds_{0, 0, 0, 0};
+  TForm* parent_ = nullptr;
+};
+
+// The value of a layout property as the type the property takes.
+int IntegerValue(std::string_view property, const LayoutValue& value);
+std::string_view StringValue(std::string_view property,
+                             const LayoutValue& value);
+
+}  // namespace platform

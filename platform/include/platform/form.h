@@ -1,0 +1,111 @@
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "platform/control.h"
+#include "platform/widget_set.h"
+
+namespace platform {
+
+class TForm;
+
+// When true, every form class must have a stored layout.
+extern bool RequireDerivedFormResource;
+
+// A field of a form class that its stored layout may fill, by name.
+struct PublishedField {
+  std::string_view name;
+  // Stores the component in the field; false when it is of another class.
+  bool (*assign)(TForm& form, TComponent* component);
+};
+
+// A method of a form class that its stored layout may bind to an event.
+struct PublishedMethod {
+  std::string_view name;
+  TNotifyEvent (*bind)(TForm& form);
+};
+
+// What a form class publishes: its name and its published members.
+struct FormClass {
+  std::string_view name;
+  std::span<const PublishedField> fields;
+  std::span<const PublishedMethod> methods;
+};
+
+namespace detail {
+template <typename>
+struct MemberOf;
+template <typename C, typename M>
+struct MemberOf<M C::*> {
+  using Class = C;
+  using Type = M;
+};
+}  // namespace detail
+
+// Field<&TForm1::Button1>("Button1")
+template <auto Member>
+constexpr PublishedField Field(std::string_view name) {
+  using M = detail::MemberOf<decltype(Member)>;
+  return {name, [](TForm& form, TComponent* component) {
+            auto* typed = dynamic_cast<typename M::Type>(component);
+            if (!typed) return false;
+            static_cast<typename M::Class&>(form).*Member = typed;
+            return true;
+          }};
+}
+
+// Method<&TForm1::Button1Click>("Button1Click")
+template <auto Member>
+constexpr PublishedMethod Method(std::string_view name) {
+  using M = detail::MemberOf<decltype(Member)>;
+  return {name, [](TForm& form) -> TNotifyEvent {
+            auto& typed = static_cast<typename M::Class&>(form);
+            return [&typed](TObject* sender) { (typed.*Member)(sender); };
+          }};
+}
+
+// A top-level window made from the stored layout named after its class.
+// Left, Top, Width and Height are those of the client area.
+class TForm : public TControl, private FormEvents {
+ public:
+  explicit TForm(TComponent* owner) : TControl(owner) {}
+  ~TForm() override;
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string caption);
+  void SetBounds(const Bounds& bounds) override;
+
+  // Reads the stored layout and makes the native window, still hidden.
+  // A form is loaded once: its controls live in the window it made.
+  void Load(WidgetSet& widgets);
+  void Show();
+  // Asks the form to close: OnClose says so to whoever made it.
+  void Close();
+
+  // Where the form's controls draw; null until the form is loaded.
+  NativeForm* NativeWindow() const { return native_.get(); }
+
+  // The application closes its main window here, and forgets a form it
+  // made once the form is gone.
+  TNotifyEvent OnClose;
+  TNotifyEvent OnDestroy;
+
+  bool SetProperty(std::string_view name, const LayoutValue& value) override;
+
+ protected:
+  virtual const FormClass& ClassInfo() const;
+
+ private:
+  void CloseRequested() override { Close(); }
+  void ReadStoredLayout(WidgetSet& widgets);
+  void FocusFirstControl();
+
+  std::string caption_;
+  std::unique_ptr<NativeForm> native_;
+};
+
+}  // namespace platform

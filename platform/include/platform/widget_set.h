@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "platform/colour.h"
+
+namespace platform {
+
+struct Bounds {
+  int left, top, width, height;
+  bool operator==(const Bounds&) const = default;
+};
+
+// What a native top-level window reports back to its form.
+class FormEvents {
+ public:
+  virtual void CloseRequested() = 0;
+
+ protected:
+  ~FormEvents() = default;
+};
+
+// What a native button reports back to its control.
+class ButtonEvents {
+ public:
+  virtual void Clicked() = 0;
+
+ protected:
+  ~ButtonEvents() = default;
+};
+
+class NativeButton {
+ public:
+  virtual ~NativeButton() = default;
+  virtual void SetBounds(const Bounds& bounds) = 0;
+  virtual void SetCaption(std::string_view caption) = 0;
+  virtual void SetFocus() = 0;
+};
+
+class NativeForm {
+ public:
+  virtual ~NativeForm() = default;
+  // Bounds are the client area's, in screen coordinates.
+  virtual void SetBounds(const Bounds& bounds) = 0;
+  virtual void SetCaption(std::string_view caption) = 0;
+  virtual void Show() = 0;
+  // Sets one pixel of the client area on the screen at once. The caller
+  // clips; nothing is kept, so a repaint shows the background again.
+  virtual void SetPixel(int x, int y, TColor colour) = 0;
+  virtual std::unique_ptr<NativeButton> CreateButton(ButtonEvents& events) = 0;
+};
+
+// The only layer that knows the operating system's windows. The component
+// library reaches the OS through this and nothing else.
+class WidgetSet {
+ public:
+  virtual ~WidgetSet() = default;
+
+  // The resource of that name carried in the executable, if there is one.
+  virtual std::optional<std::span<const std::uint8_t>> ResourceData(
+      std::string_view name) = 0;
+  // Loads the icon resource of that name for the application and its
+  // windows. Returns false when the executable carries none.
+  virtual bool LoadApplicationIcon(std::string_view name) = 0;
+  // A hidden top-level window with that client area and caption; the first
+  // one made is the main window.
+  virtual std::unique_ptr<NativeForm> CreateForm(FormEvents& events,
+                                                 const Bounds& bounds,
+                                                 std::string_view caption) = 0;
+
+  // Dispatches the next event, waiting for one when none is queued.
+  virtual void HandleMessage() = 0;
+
+  // A modal error box; returns when the user has dismissed it.
+  virtual void ShowError(std::string_view title, std::string_view text) = 0;
+};
+
+// Made by the widget set this build compiles in (X11 or Win32). Throws
+// platform::Exception when the OS cannot give us a desktop.
+std::unique_ptr<WidgetSet> CreateWidgetSet();
+
+}  // namespace platform

@@ -1,0 +1,253 @@
+#include "drawing.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/exception.h"
+#include "top_level.h"
+
+namespace platform::x11 {
+
+namespace {
+
+unsigned long Channel(unsigned long mask, unsigned value) {
+  if (mask == 0) return 0;
+  const int shift = std::countr_zero(mask);
+  const unsigned long top = mask >> shift;  // the largest level
+  // Rounded, not truncated; 255 is odd, so there are no ties.
+  return (value * top + 127) / 255 << shift;
+}
+
+std::int64_t Difference(unsigned short entry, unsigned value) {
+  const std::int64_t d = std::int64_t{entry} - std::int64_t{value} * 257;
+  return d * d;
+}
+
+}  // namespace
+
+unsigned long TrueColorPixel(const ChannelMasks& masks, Rgb colour) {
+  return Channel(masks.red, colour.r) | Channel(masks.green, colour.g) |
+         Channel(masks.blue, colour.b);
+}
+
+const XColor& NearestEntry(std::span<const XColor> entries, Rgb colour) {
+  const XColor* best = &entries.front();
+  std::int64_t best_distance = INT64_MAX;
+  for (const XColor& entry : entries) {
+    const std::int64_t distance = Difference(entry.red, colour.r) +
+                                  Difference(entry.green, colour.g) +
+                                  Difference(entry.blue, colour.b);
+    if (distance < best_distance) {
+      best = &entry;
+      best_distance = distance;
+    }
+  }
+  return *best;
+}
+
+ColourMap::ColourMap(const Connection& connection)
+    : connection_(connection),
+      true_colour_(connection.visual()->c_class == TrueColor),
+      masks_{connection.visual()->red_mask, connection.visual()->green_mask,
+             connection.visual()->blue_mask} {}
+
+ColourMap::~ColourMap() {
+  if (!allocated_.empty()) {
+    XFreeColors(connection_.display(), connection_.colormap(),
+                allocated_.data(), static_cast<int>(allocated_.size()), 0);
+  }
+}
+
+unsigned long ColourMap::Pixel(TColor colour) {
+  const Rgb rgb = SplitColor(colour);
+  if (true_colour_) return TrueColorPixel(masks_, rgb);
+  const auto known = pixels_.find(colour);
+  if (known != pixels_.end()) return known->second;
+  const unsigned long pixel = Allocate(rgb);
+  pixels_.emplace(colour, pixel);
+  return pixel;
+}
+
+unsigned long ColourMap::Allocate(Rgb colour) {
+  XColor cell{};
+  cell.red = static_cast<unsigned short>(colour.r * 257);
+  cell.green = static_cast<unsigned short>(colour.g * 257);
+  cell.blue = static_cast<unsigned short>(colour.b * 257);
+  cell.flags = DoRed | DoGreen | DoBlue;
+  // Once one allocation has failed, the rest would too.
+  if (cells_.empty() &&
+      XAllocColor(connection_.display(), connection_.colormap(), &cell)) {
+    allocated_.push_back(cell.pixel);
+    return cell.pixel;
+  }
+  return Nearest(colour);
+}
+
+unsigned long ColourMap::Nearest(Rgb colour) {
+  if (cells_.empty()) {
+    cells_.resize(static_cast<std::size_t>(connection_.visual()->map_entries));
+    for (std::size_t i = 0; i < cells_.size(); ++i) cells_[i].pixel = i;
+    XQueryColors(connection_.display(), connection_.colormap(), cells_.data(),
+                 static_cast<int>(cells_.size()));
+  }
+  return NearestEntry(cells_, colour).pixel;
+}
+
+namespace {
+
+GC NewGc(const Connection& connection, unsigned long pixel) {
+  XGCValues values{};
+  values.foreground = pixel;
+  values.graphics_exposures = False;
+  return XCreateGC(connection.display(), connection.root(),
+                   GCForeground | GCGraphicsExposures, &values);
+}
+
+}  // namespace
+
+PenCache::PenCache(const Connection& connection, ColourMap& colours)
+    : connection_(connection), colours_(colours) {}
+
+PenCache::~PenCache() {
+  for (const Slot& slot : slots_) {
+    if (slot.gc) XFreeGC(connection_.display(), slot.gc);
+  }
+  if (shared_) XFreeGC(connection_.display(), shared_);
+}
+
+GC PenCache::Add(TColor colour, Slot& slot) {
+  const unsigned long pixel = colours_.Pixel(colour);
+  if (pens_ < kMaxPens) {
+    ++pens_;
+    slot = {colour, NewGc(connection_, pixel)};
+    return slot.gc;
+  }
+  if (!shared_) shared_ = NewGc(connection_, pixel);
+  XSetForeground(connection_.display(), shared_, pixel);
+  return shared_;
+}
+
+namespace {
+
+constexpr const char* kFamily = "sans-serif";
+constexpr double kPixelSize = 12;
+
+XftFont* Open(const Connection& connection) {
+  // The Render extension blends into a colormapped visual with colours of
+  // its own (Xvfb's 8-bit PseudoColor shows boxes, not letters): there,
+  // whole-pixel glyphs go through the core protocol in our own colour cells.
+  const Bool blend = connection.visual()->c_class == TrueColor;
+  XftFont* font = XftFontOpen(
+      connection.display(), connection.screen(), XFT_FAMILY, XftTypeString,
+      kFamily, XFT_PIXEL_SIZE, XftTypeDouble, kPixelSize, XFT_ANTIALIAS,
+      XftTypeBool, blend, XFT_RENDER, XftTypeBool, blend, nullptr);
+  if (!font) {
+    throw Exception(ThisProgram().res_name + ": fontconfig has no font for " +
+                    kFamily);
+  }
+  return font;
+}
+
+}  // namespace
+
+UiFont::UiFont(const Connection& connection)
+    : display_(connection.display()), font_(Open(connection)) {}
+
+UiFont::~UiFont() { XftFontClose(display_, font_); }
+
+int UiFont::Width(std::string_view utf8) const {
+  XGlyphInfo extents{};
+  XftTextExtentsUtf8(display_, font_,
+                     reinterpret_cast<const FcChar8*>(utf8.data()),
+                     static_cast<int>(utf8.size()), &extents);
+  return extents.xOff;
+}
+
+namespace {
+
+// How far row `row` of a corner of that radius starts from the straight
+// edge: the circle through the row's middle, rounded to a pixel.
+int CornerInset(int radius, int row) {
+  const double dy = radius - row - 0.5;
+  return static_cast<int>(
+      std::lround(radius - std::sqrt(radius * radius - dy * dy)));
+}
+
+}  // namespace
+
+Painter::Painter(const Connection& connection)
+    : connection_(connection),
+      colours_(connection),
+      pens_(connection, colours_),
+      font_(connection),
+      gc_(XCreateGC(connection.display(), connection.root(), 0, nullptr)) {
+  XSetGraphicsExposures(connection.display(), gc_, False);
+}
+
+Painter::~Painter() { XFreeGC(connection_.display(), gc_); }
+
+XftDraw* Painter::NewTextTarget(Window window) const {
+  return XftDrawCreate(connection_.display(), window, connection_.visual(),
+                       connection_.colormap());
+}
+
+void Painter::SetColour(TColor colour) {
+  XSetForeground(connection_.display(), gc_, colours_.Pixel(colour));
+}
+
+void Painter::FillRoundedRect(Drawable target, int x, int y, int width,
+                              int height, int radius, TColor colour) {
+  if (width <= 0 || height <= 0) return;
+  radius = std::max(0, std::min({radius, width / 2, height / 2}));
+  std::vector<XRectangle> rows;
+  auto add = [&](int left, int top, int w, int h) {
+    if (w > 0 && h > 0) {
+      rows.push_back({static_cast<short>(left), static_cast<short>(top),
+                      static_cast<unsigned short>(w),
+                      static_cast<unsigned short>(h)});
+    }
+  };
+  for (int row = 0; row < radius; ++row) {
+    const int inset = CornerInset(radius, row);
+    add(x + inset, y + row, width - 2 * inset, 1);
+    add(x + inset, y + height - 1 - row, width - 2 * inset, 1);
+  }
+  add(x, y + radius, width, height - 2 * radius);
+  SetColour(colour);
+  XFillRectangles(connection_.display(), target, gc_, rows.data(),
+                  static_cast<int>(rows.size()));
+}
+
+void Painter::DrawFocusRect(Drawable target, int x, int y, int width,
+                            int height, TColor colour) {
+  if (width <= 1 || height <= 1) return;
+  static const char kDots[] = {1, 1};
+  SetColour(colour);
+  XSetLineAttributes(connection_.display(), gc_, 0, LineOnOffDash, CapButt,
+                     JoinMiter);
+  XSetDashes(connection_.display(), gc_, 0, kDots, 2);
+  XDrawRectangle(connection_.display(), target, gc_, x, y,
+                 static_cast<unsigned>(width - 1),
+                 static_cast<unsigned>(height - 1));
+  XSetLineAttributes(connection_.display(), gc_, 0, LineSolid, CapButt,
+                     JoinMiter);
+}
+
+void Painter::DrawText(XftDraw* target, int x, int baseline,
+                       std::string_view utf8, TColor colour) {
+  // The pixel comes from our colour map, so text on a full 8-bit colormap
+  // still gets the nearest colour instead of failing to allocate.
+  const Rgb rgb = SplitColor(colour);
+  XftColor xft{};
+  xft.pixel = colours_.Pixel(colour);
+  xft.color = {static_cast<unsigned short>(rgb.r * 257),
+               static_cast<unsigned short>(rgb.g * 257),
+               static_cast<unsigned short>(rgb.b * 257), 0xFFFF};
+  XftDrawStringUtf8(target, &xft, font_.get(), x, baseline,
+                    reinterpret_cast<const FcChar8*>(utf8.data()),
+                    static_cast<int>(utf8.size()));
+}
+
+}  // namespace platform::x11

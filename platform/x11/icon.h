@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace platform::x11 {
+
+// One image of the application icon, as _NET_WM_ICON wants it: 0xAARRGGBB
+// with straight (non-premultiplied) alpha, rows top-down.
+struct IconImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> argb;
+};
+
+// The largest width or height accepted; an icon needs no more.
+inline constexpr int kMaxIconDimension = 1024;
+
+// Decodes one PNG file. Anything libpng cannot read, and an image larger
+// than kMaxIconDimension, throws std::runtime_error with a one-line
+// message.
+IconImage DecodePng(std::span<const std::uint8_t> file);
+
+// _NET_WM_ICON's value for these images: width, height and the ARGB rows of
+// each in turn. Xlib takes format-32 data as an array of long, even where
+// long has 64 bits, so that is what this is.
+std::vector<long> IconProperty(std::span<const IconImage> images);
+
+}  // namespace platform::x11

@@ -1,0 +1,29 @@
+#include "e2e/driver/screen_colours.h"
+
+#include <stdexcept>
+
+namespace e2e {
+
+ScreenColours ReadScreenColours(const std::string& display_name) {
+  Display* display = XOpenDisplay(display_name.c_str());
+  if (!display) throw std::runtime_error("cannot open display " + display_name);
+  const int screen = DefaultScreen(display);
+  const Visual* visual = DefaultVisual(display, screen);
+  ScreenColours colours;
+  colours.true_colour = visual->c_class == TrueColor;
+  colours.red_mask = visual->red_mask;
+  colours.green_mask = visual->green_mask;
+  colours.blue_mask = visual->blue_mask;
+  if (!colours.true_colour) {
+    colours.cells.resize(static_cast<std::size_t>(visual->map_entries));
+    for (std::size_t i = 0; i < colours.cells.size(); ++i) {
+      colours.cells[i].pixel = i;
+    }
+    XQueryColors(display, DefaultColormap(display, screen),
+                 colours.cells.data(), static_cast<int>(colours.cells.size()));
+  }
+  XCloseDisplay(display);
+  return colours;
+}
+
+}  // namespace e2e

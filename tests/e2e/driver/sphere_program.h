@@ -1,0 +1,57 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "e2e/driver/child_process.h"
+#include "e2e/driver/image.h"
+#include "e2e/driver/x_server.h"
+#include "e2e/driver/x_session.h"
+
+namespace e2e {
+
+// Bounds against hangs, generous enough for a slow, busy machine.
+inline constexpr std::chrono::seconds kWindowTimeout{60};
+inline constexpr std::chrono::seconds kDrawTimeout{120};
+inline constexpr std::chrono::seconds kExitTimeout{60};
+
+// The Draw button (Button1), in client coordinates.
+inline constexpr Rect kDrawButton{528, 8, 107, 41};
+
+// `command` with DISPLAY set to the server's display.
+Command OnDisplay(Command command, const std::string& display_name);
+
+struct SphereOptions {
+  XServerOptions server;
+  // Puts XSession::Backdrop() under the program's windows.
+  bool backdrop = false;
+};
+
+// The sphere program on a private X server, its window "Form1" found and
+// activated as a window manager would.
+class SphereProgram {
+ public:
+  // Throws std::runtime_error, with what the program wrote on stderr, when
+  // the window does not show in time.
+  explicit SphereProgram(const Command& command,
+                         const SphereOptions& options = {});
+
+  XServer server;
+  XSession x;
+  Window backdrop;  // None without one
+  ChildProcess process;
+  Window form;
+
+  Rect Client() { return x.ClientRect(form); }
+  // The drawing area on the root, clipped to the client area.
+  Rect DrawingArea();
+  Image ReadDrawingArea() { return x.ReadScreen(DrawingArea()); }
+  void ClickDraw();
+
+  // Waits until the drawing area shows `expected` (within `tolerance` per
+  // channel) and goes on showing it once the program has caught up with
+  // its events; empty then, else how the last look differed.
+  std::string WaitForDrawingArea(const Image& expected, int tolerance = 0);
+};
+
+}  // namespace e2e

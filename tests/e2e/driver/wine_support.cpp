@@ -1,0 +1,77 @@
+#include "e2e/driver/wine_support.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "e2e/driver/sphere_program.h"
+
+namespace e2e {
+namespace {
+
+// Bounds against hangs. Making a prefix takes a minute or more on a slow
+// machine; Wine's processes end a few seconds after the program.
+constexpr auto kPrefixTimeout = std::chrono::minutes(5);
+constexpr auto kWineEndTimeout = std::chrono::seconds(60);
+constexpr auto kKillTimeout = std::chrono::seconds(10);
+
+std::optional<int> RunWineserver(const std::string& prefix,
+                                 const std::string& option,
+                                 std::chrono::milliseconds timeout) {
+  ChildProcess server(Command{{"wineserver", option},
+                              EnvironmentWith({"WINEPREFIX=" + prefix})});
+  return server.WaitForExit(timeout);
+}
+
+}  // namespace
+
+Command WineSphereCommand(const WineSetup& setup) {
+  return {{setup.wine_run, setup.prefix, setup.exe}, EnvironmentWith({})};
+}
+
+void PrepareWine(const WineSetup& setup) {
+  if (!std::filesystem::is_regular_file(setup.exe)) {
+    throw std::runtime_error("no " + setup.exe +
+                             ": build the Windows program first (cmake "
+                             "--preset windows && cmake --build --preset "
+                             "windows)");
+  }
+  // A console program that does nothing: wine-run.sh makes the prefix
+  // before it runs it, so that the window waits need not cover that.
+  ChildProcess nothing(
+      Command{{setup.wine_run, setup.prefix, "cmd", "/c", "exit"},
+              EnvironmentWith({})});
+  const std::optional<int> code = nothing.WaitForExit(kPrefixTimeout);
+  if (code != 0) {
+    throw std::runtime_error("cannot make the Wine prefix " + setup.prefix +
+                             ": " + nothing.Stderr());
+  }
+  if (!WaitForWineToEnd(setup.prefix)) {
+    throw std::runtime_error("Wine of the prefix " + setup.prefix +
+                             " did not end");
+  }
+}
+
+bool WaitForWineToEnd(const std::string& prefix) {
+  if (RunWineserver(prefix, "-w", kWineEndTimeout) == 0) return true;
+  RunWineserver(prefix, "-k", kKillTimeout);
+  return false;
+}
+
+std::optional<platform::TColor> PaintedBackground(XSession& x, Window form) {
+  const Rect client = x.ClientRect(form);
+  Image shown = x.ReadScreen(client);
+  const platform::TColor background = shown.At(0, 0);
+  const Image button = Crop(shown, kDrawButton);
+  if (Differences(button, Image(button.width, button.height, background))
+          .empty()) {
+    return std::nullopt;
+  }
+  Fill(shown, kDrawButton, background);
+  if (!Differences(shown, Image(shown.width, shown.height, background))
+           .empty()) {
+    return std::nullopt;
+  }
+  return background;
+}
+
+}  // namespace e2e

@@ -1,0 +1,74 @@
+#include "e2e/driver/x_server.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+
+namespace e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kStartTimeout = std::chrono::seconds(30);
+constexpr auto kStopTimeout = std::chrono::seconds(10);
+
+// Reads what Xvfb writes to -displayfd once it accepts connections: the
+// display number and a newline. Empty when that does not come in time.
+std::string ReadDisplayNumber(int fd, ChildProcess& server) {
+  std::string text;
+  const auto deadline = Clock::now() + kStartTimeout;
+  while (text.find('\n') == std::string::npos && Clock::now() < deadline &&
+         server.Running()) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buffer[32];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+  }
+  const auto end = text.find('\n');
+  return end == std::string::npos ? std::string() : text.substr(0, end);
+}
+
+}  // namespace
+
+XServer::XServer(const XServerOptions& options) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+  }
+  std::vector<std::string> argv = {
+      options.executable, "-displayfd", std::to_string(fds[1]), "-screen", "0",
+      "1280x1024x" + std::to_string(options.depth), "-nolisten", "tcp",
+      // Stay up when the program under test, the last other client, goes.
+      "-noreset"};
+  try {
+    process_ = std::make_unique<ChildProcess>(
+        Command{argv, EnvironmentWith({})}, fds[1]);
+  } catch (...) {
+    close(fds[0]);
+    close(fds[1]);
+    throw;
+  }
+  close(fds[1]);
+  const std::string number = ReadDisplayNumber(fds[0], *process_);
+  close(fds[0]);
+  if (number.empty()) {
+    process_->Kill();
+    throw std::runtime_error("Xvfb did not come up: " + process_->Stderr());
+  }
+  display_name_ = ":" + number;
+}
+
+XServer::~XServer() {
+  process_->Signal(SIGTERM);
+  if (!process_->WaitForExit(kStopTimeout)) process_->Kill();
+}
+
+}  // namespace e2e

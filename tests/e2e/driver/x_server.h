@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "e2e/driver/child_process.h"
+
+namespace e2e {
+
+struct XServerOptions {
+  int depth = 24;
+  std::string executable = "Xvfb";
+};
+
+// A private Xvfb on a display number it picks itself, 1280 x 1024, ready for
+// connections once constructed; stopped when the object ends.
+class XServer {
+ public:
+  // Throws std::runtime_error when the server does not come up in time.
+  explicit XServer(const XServerOptions& options = {});
+  ~XServer();
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  // ":N", for DISPLAY.
+  const std::string& DisplayName() const { return display_name_; }
+  // Kills the server at once (SIGKILL), as a crash would, and waits for it.
+  void Kill() { process_->Kill(); }
+
+ private:
+  std::unique_ptr<ChildProcess> process_;
+  std::string display_name_;
+};
+
+}  // namespace e2e

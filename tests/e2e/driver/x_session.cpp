@@ -1,0 +1,391 @@
+#include "e2e/driver/x_session.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <map>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "e2e/driver/wait.h"
+
+namespace e2e {
+namespace {
+
+constexpr auto kResizeTimeout = std::chrono::seconds(10);
+constexpr auto kPingTimeout = std::chrono::seconds(30);
+constexpr auto kUnsyncedPause = std::chrono::seconds(1);
+
+// Windows of another client can go at any moment; the errors that causes
+// are recorded here instead of ending the process, Xlib's default.
+int last_error = 0;
+
+int RecordError(Display*, XErrorEvent* event) {
+  last_error = event->error_code;
+  return 0;
+}
+
+// Tells whether the requests made while it lives failed.
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Display* display) : display_(display) {
+    XSync(display_, False);
+    last_error = 0;
+  }
+  bool Failed() {
+    XSync(display_, False);
+    return last_error != 0;
+  }
+
+ private:
+  Display* display_;
+};
+
+// A channel of a TrueColor pixel, scaled to 0..255.
+int Channel(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  const int shift = std::countr_zero(mask);
+  const unsigned long max = mask >> shift;
+  return static_cast<int>((((pixel & mask) >> shift) * 255 + max / 2) / max);
+}
+
+// One step between neighbouring levels, rounded up, in 0..255 units.
+int StepBetween(int levels) {
+  return levels >= 256 ? 0 : (255 + levels - 2) / (levels - 1);
+}
+
+std::string Describe(const Rect& r) {
+  return std::to_string(r.width) + " x " + std::to_string(r.height) + " at " +
+         std::to_string(r.x) + ", " + std::to_string(r.y);
+}
+
+}  // namespace
+
+XSession::XSession(const std::string& display_name)
+    : display_(XOpenDisplay(display_name.c_str())) {
+  if (!display_) {
+    throw std::runtime_error("cannot open display " + display_name);
+  }
+  int event_base, error_base, major, minor;
+  if (!XTestQueryExtension(display_, &event_base, &error_base, &major,
+                           &minor)) {
+    XCloseDisplay(display_);
+    throw std::runtime_error("display " + display_name + " has no XTEST");
+  }
+  XSetErrorHandler(RecordError);
+  root_ = DefaultRootWindow(display_);
+  // Where the answers to _NET_WM_PING come.
+  XSelectInput(display_, root_, SubstructureNotifyMask);
+}
+
+XSession::~XSession() { XCloseDisplay(display_); }
+
+std::optional<Window> XSession::FindWindow(std::string_view title,
+                                           std::chrono::milliseconds timeout) {
+  std::optional<Window> found;
+  WaitUntil([&] { return (found = FindBelow(root_, title)).has_value(); },
+            timeout);
+  return found;
+}
+
+std::optional<Window> XSession::FindBelow(Window parent,
+                                          std::string_view title) {
+  for (const Window w : Children(parent)) {
+    if (Title(w) == title) return w;
+    if (auto below = FindBelow(w, title)) return below;
+  }
+  return std::nullopt;
+}
+
+std::vector<Window> XSession::Children(Window window) {
+  Window root, parent, *children = nullptr;
+  unsigned int count = 0;
+  ErrorTrap trap(display_);
+  XQueryTree(display_, window, &root, &parent, &children, &count);
+  const bool failed = trap.Failed();
+  const std::vector<Window> all(children, children + (failed ? 0 : count));
+  if (children) XFree(children);
+  std::vector<Window> viewable;
+  for (const Window w : all) {
+    XWindowAttributes attributes;
+    ErrorTrap gone(display_);
+    XGetWindowAttributes(display_, w, &attributes);
+    if (!gone.Failed() && attributes.map_state == IsViewable) {
+      viewable.push_back(w);
+    }
+  }
+  return viewable;
+}
+
+bool XSession::Exists(Window window) {
+  XWindowAttributes attributes;
+  ErrorTrap trap(display_);
+  XGetWindowAttributes(display_, window, &attributes);
+  return !trap.Failed();
+}
+
+std::string XSession::Title(Window window) {
+  char* name = nullptr;
+  ErrorTrap trap(display_);
+  XFetchName(display_, window, &name);
+  const bool failed = trap.Failed();
+  std::string title = name && !failed ? name : "";
+  if (name) XFree(name);
+  return title;
+}
+
+Rect XSession::ClientRect(Window window) {
+  XWindowAttributes attributes;
+  int x = 0, y = 0;
+  Window child;
+  ErrorTrap trap(display_);
+  XGetWindowAttributes(display_, window, &attributes);
+  XTranslateCoordinates(display_, window, root_, 0, 0, &x, &y, &child);
+  if (trap.Failed()) throw std::runtime_error("the window is gone");
+  return {x, y, attributes.width, attributes.height};
+}
+
+bool XSession::HasProtocol(Window window, Atom protocol) {
+  Atom* protocols = nullptr;
+  int count = 0;
+  ErrorTrap trap(display_);
+  const bool listed = XGetWMProtocols(display_, window, &protocols, &count);
+  bool has = false;
+  for (int i = 0; listed && !trap.Failed() && i < count; ++i) {
+    has = has || protocols[i] == protocol;
+  }
+  if (protocols) XFree(protocols);
+  return has;
+}
+
+void XSession::SendProtocol(Window window, Atom protocol, long time) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(protocol);
+  event.xclient.data.l[1] = time;
+  event.xclient.data.l[2] = static_cast<long>(window);  // _NET_WM_PING's
+  XSendEvent(display_, window, False, NoEventMask, &event);
+}
+
+void XSession::Focus(Window window) {
+  ErrorTrap trap(display_);
+  XRaiseWindow(display_, window);
+  // ICCCM 4.1.7: the input hint says whether to set the focus, and
+  // WM_TAKE_FOCUS asks the client to set it itself.
+  bool input = true;
+  if (XWMHints* hints = XGetWMHints(display_, window)) {
+    if (hints->flags & InputHint) input = hints->input;
+    XFree(hints);
+  }
+  if (input) XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
+  const Atom take_focus = XInternAtom(display_, "WM_TAKE_FOCUS", False);
+  if (HasProtocol(window, take_focus)) SendProtocol(window, take_focus);
+  if (trap.Failed()) throw std::runtime_error("cannot focus the window");
+}
+
+void XSession::Click(int root_x, int root_y) {
+  MovePointer(root_x, root_y);
+  XTestFakeButtonEvent(display_, Button1, True, CurrentTime);
+  XTestFakeButtonEvent(display_, Button1, False, CurrentTime);
+  XSync(display_, False);
+}
+
+void XSession::MovePointer(int root_x, int root_y) {
+  XTestFakeMotionEvent(display_, DefaultScreen(display_), root_x, root_y,
+                       CurrentTime);
+  XSync(display_, False);
+}
+
+void XSession::PressKey(unsigned long keysym) {
+  const KeyCode code = XKeysymToKeycode(display_, keysym);
+  if (code == 0) throw std::runtime_error("no key for that keysym");
+  XTestFakeKeyEvent(display_, code, True, CurrentTime);
+  XTestFakeKeyEvent(display_, code, False, CurrentTime);
+  XSync(display_, False);
+}
+
+void XSession::RequestClose(Window window) {
+  const Atom close = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+  // A window manager kills the client of a window that cannot be asked.
+  if (HasProtocol(window, close)) {
+    SendProtocol(window, close);
+  } else {
+    XKillClient(display_, window);
+  }
+  XSync(display_, False);
+}
+
+void XSession::CatchUp(Window window) {
+  const Atom ping = XInternAtom(display_, "_NET_WM_PING", False);
+  if (!HasProtocol(window, ping)) {
+    std::this_thread::sleep_for(kUnsyncedPause);
+    return;
+  }
+  // The time field only has to come back; a count tells answers apart.
+  const long stamp = ++pings_sent_;
+  SendProtocol(window, ping, stamp);
+  XFlush(display_);
+  // The client sends it back to the root after all it was sent before.
+  // Waiting on the connection itself, not by polling, returns as soon as
+  // the answer is in: the benchmarks time by it.
+  const auto deadline = std::chrono::steady_clock::now() + kPingTimeout;
+  for (;;) {
+    while (XPending(display_)) {
+      XEvent e;
+      XNextEvent(display_, &e);
+      if (e.type == ClientMessage && e.xclient.window == root_ &&
+          static_cast<Atom>(e.xclient.data.l[0]) == ping &&
+          e.xclient.data.l[1] == stamp) {
+        return;
+      }
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+    poll(&connection, 1, static_cast<int>(left.count()));
+  }
+  throw std::runtime_error("no answer to _NET_WM_PING");
+}
+
+void XSession::Resize(Window window, int width, int height) {
+  XResizeWindow(display_, window, static_cast<unsigned>(width),
+                static_cast<unsigned>(height));
+  XSync(display_, False);
+  WaitUntil(
+      [&] {
+        const Rect r = ClientRect(window);
+        return r.width == width && r.height == height;
+      },
+      kResizeTimeout);
+}
+
+Window XSession::Cover(const Rect& root_rect, platform::TColor colour) {
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;  // a window manager leaves it be
+  attributes.background_pixel = PixelOf(colour);
+  const Window cover = XCreateWindow(
+      display_, root_, root_rect.x, root_rect.y,
+      static_cast<unsigned>(root_rect.width),
+      static_cast<unsigned>(root_rect.height), 0, CopyFromParent, InputOutput,
+      CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(display_, cover);
+  XSync(display_, False);
+  return cover;
+}
+
+Window XSession::Backdrop() {
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixmap = None;
+  const int screen = DefaultScreen(display_);
+  const Window backdrop =
+      XCreateWindow(display_, root_, 0, 0,
+                    static_cast<unsigned>(DisplayWidth(display_, screen)),
+                    static_cast<unsigned>(DisplayHeight(display_, screen)), 0,
+                    CopyFromParent, InputOutput, CopyFromParent,
+                    CWOverrideRedirect | CWBackPixmap, &attributes);
+  XMapWindow(display_, backdrop);
+  XSync(display_, False);
+  return backdrop;
+}
+
+void XSession::Destroy(Window window) {
+  XDestroyWindow(display_, window);
+  XSync(display_, False);
+}
+
+unsigned long XSession::PixelOf(platform::TColor colour) {
+  XColor c{};
+  c.red = static_cast<unsigned short>(platform::SplitColor(colour).r * 257);
+  c.green = static_cast<unsigned short>(platform::SplitColor(colour).g * 257);
+  c.blue = static_cast<unsigned short>(platform::SplitColor(colour).b * 257);
+  const int screen = DefaultScreen(display_);
+  if (!XAllocColor(display_, DefaultColormap(display_, screen), &c)) {
+    return BlackPixel(display_, screen);
+  }
+  return c.pixel;
+}
+
+Image XSession::ReadScreen(const Rect& root_rect) {
+  ErrorTrap trap(display_);
+  XImage* shot =
+      XGetImage(display_, root_, root_rect.x, root_rect.y,
+                static_cast<unsigned>(root_rect.width),
+                static_cast<unsigned>(root_rect.height), AllPlanes, ZPixmap);
+  if (trap.Failed() || !shot) {
+    if (shot) XDestroyImage(shot);
+    throw std::runtime_error("cannot read the screen, " + Describe(root_rect));
+  }
+  const int screen = DefaultScreen(display_);
+  const Visual* visual = DefaultVisual(display_, screen);
+  Image image(root_rect.width, root_rect.height, 0);
+  std::vector<unsigned long> values(image.pixels.size());
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      values[static_cast<std::size_t>(y) * image.width + x] =
+          XGetPixel(shot, x, y);
+    }
+  }
+  XDestroyImage(shot);
+
+  if (visual->c_class == TrueColor) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      image.pixels[i] = platform::RGBToColor(
+          static_cast<std::uint8_t>(Channel(values[i], visual->red_mask)),
+          static_cast<std::uint8_t>(Channel(values[i], visual->green_mask)),
+          static_cast<std::uint8_t>(Channel(values[i], visual->blue_mask)));
+    }
+    return image;
+  }
+  // Every other visual goes through the colormap the screen shows.
+  std::map<unsigned long, platform::TColor> colours;
+  for (const unsigned long v : values) colours[v] = 0;
+  std::vector<XColor> query;
+  for (const auto& [pixel, colour] : colours) {
+    XColor c{};
+    c.pixel = pixel;
+    query.push_back(c);
+  }
+  XQueryColors(display_, DefaultColormap(display_, screen), query.data(),
+               static_cast<int>(query.size()));
+  for (const XColor& c : query) {
+    colours[c.pixel] =
+        platform::RGBToColor(static_cast<std::uint8_t>(c.red >> 8),
+                             static_cast<std::uint8_t>(c.green >> 8),
+                             static_cast<std::uint8_t>(c.blue >> 8));
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    image.pixels[i] = colours[values[i]];
+  }
+  return image;
+}
+
+int XSession::ColourTolerance() const {
+  const int screen = DefaultScreen(display_);
+  const Visual* visual = DefaultVisual(display_, screen);
+  if (visual->c_class == TrueColor) {
+    const int bits = std::min({std::popcount(visual->red_mask),
+                               std::popcount(visual->green_mask),
+                               std::popcount(visual->blue_mask)});
+    return StepBetween(1 << bits);
+  }
+  // A colormap shared by every colour can promise no more than an even
+  // cube of levels.
+  int levels = 1;
+  while ((levels + 1) * (levels + 1) * (levels + 1) <= visual->map_entries) {
+    ++levels;
+  }
+  return StepBetween(levels);
+}
+
+}  // namespace e2e

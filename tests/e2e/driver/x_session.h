@@ -1,0 +1,82 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "e2e/driver/image.h"
+
+namespace e2e {
+
+// One connection to an X server that does what a user and a window manager
+// would do, and reads the screen back. Every wait in it is bounded.
+class XSession {
+ public:
+  // Throws std::runtime_error when the display cannot be opened.
+  explicit XSession(const std::string& display_name);
+  ~XSession();
+  XSession(const XSession&) = delete;
+  XSession& operator=(const XSession&) = delete;
+
+  // The first viewable window under the root, depth first, whose WM_NAME is
+  // `title`; nothing when none shows within `timeout`.
+  std::optional<Window> FindWindow(std::string_view title,
+                                   std::chrono::milliseconds timeout);
+  bool Exists(Window window);
+  // The viewable windows right below `window`, bottom to top.
+  std::vector<Window> Children(Window window);
+  // WM_NAME; empty for a window that has none or is gone.
+  std::string Title(Window window);
+  // The inside of the window: its position on the root and its size. Throws
+  // std::runtime_error when the window is gone.
+  Rect ClientRect(Window window);
+
+  // What a window manager does to activate a window: raise it and give it
+  // the input focus the ICCCM way.
+  void Focus(Window window);
+  // Moves the pointer there and clicks button 1.
+  void Click(int root_x, int root_y);
+  // Moves the pointer there, nothing more.
+  void MovePointer(int root_x, int root_y);
+  void PressKey(unsigned long keysym);
+  // WM_DELETE_WINDOW, as a window manager sends it for the close box.
+  void RequestClose(Window window);
+  // Resizes and waits (boundedly) until the window has the new size.
+  void Resize(Window window, int width, int height);
+
+  // Returns once the window's client has handled what was sent to it so
+  // far and the server has done what that asked for: by _NET_WM_PING where
+  // the window takes it, else after a pause that can only make it likely.
+  void CatchUp(Window window);
+
+  // A window of our own over the whole screen, below every window made
+  // after it, that never repaints: what a window above it showed stays on
+  // the screen when that window goes, to be read after its program ended.
+  Window Backdrop();
+  // A window of our own above all others, filled with `colour`.
+  Window Cover(const Rect& root_rect, platform::TColor colour);
+  void Destroy(Window window);
+
+  // The screen as shown there, whatever windows make it up. The rectangle
+  // must lie on the screen.
+  Image ReadScreen(const Rect& root_rect);
+  // How far, per colour channel, what the screen shows may be from the
+  // colour asked for: 0 when every channel has 8 bits.
+  int ColourTolerance() const;
+
+ private:
+  bool HasProtocol(Window window, Atom protocol);
+  void SendProtocol(Window window, Atom protocol, long time = CurrentTime);
+  unsigned long PixelOf(platform::TColor colour);
+  std::optional<Window> FindBelow(Window parent, std::string_view title);
+
+  Display* display_;
+  Window root_;
+  long pings_sent_ = 0;
+};
+
+}  // namespace e2e

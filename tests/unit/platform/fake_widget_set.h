@@ -1,0 +1,113 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/widget_set.h"
+
+namespace testing_support {
+
+// A widget set without a display: resources from a map, native windows that
+// record what is asked of them, and events the test queues itself.
+class FakeWidgetSet final : public platform::WidgetSet {
+ public:
+  struct Button;
+  struct Form;
+
+  std::map<std::string, std::string> resources;
+  std::vector<std::string> icons_loaded;
+  std::vector<std::string> errors_shown;
+  std::vector<Form*> forms;
+  int buttons_outliving_their_form = 0;
+  // Run one by one by HandleMessage, as the OS would deliver them.
+  std::vector<std::function<void()>> queue;
+
+  struct Button final : platform::NativeButton {
+    FakeWidgetSet* owner = nullptr;
+    Form* form = nullptr;
+    ~Button() override {
+      if (std::find(owner->forms.begin(), owner->forms.end(), form) ==
+          owner->forms.end()) {
+        ++owner->buttons_outliving_their_form;
+      }
+    }
+    platform::ButtonEvents* events = nullptr;
+    platform::Bounds bounds{};
+    std::string caption;
+    bool focused = false;
+    void SetBounds(const platform::Bounds& b) override { bounds = b; }
+    void SetCaption(std::string_view c) override { caption = c; }
+    void SetFocus() override { focused = true; }
+  };
+
+  struct Form final : platform::NativeForm {
+    FakeWidgetSet* owner = nullptr;
+    platform::FormEvents* events = nullptr;
+    platform::Bounds bounds{};
+    std::string caption;
+    bool shown = false;
+    std::vector<Button*> buttons;
+    struct Write {
+      int x, y;
+      platform::TColor colour;
+      bool operator==(const Write&) const = default;
+    };
+    // Every pixel written, in order.
+    std::vector<Write> writes;
+    ~Form() override { std::erase(owner->forms, this); }
+    void SetBounds(const platform::Bounds& b) override { bounds = b; }
+    void SetCaption(std::string_view c) override { caption = c; }
+    void Show() override { shown = true; }
+    void SetPixel(int x, int y, platform::TColor c) override {
+      writes.push_back({x, y, c});
+    }
+    std::unique_ptr<platform::NativeButton> CreateButton(
+        platform::ButtonEvents& e) override {
+      auto button = std::make_unique<Button>();
+      button->owner = owner;
+      button->form = this;
+      button->events = &e;
+      buttons.push_back(button.get());
+      return button;
+    }
+  };
+
+  std::optional<std::span<const std::uint8_t>> ResourceData(
+      std::string_view name) override {
+    const auto it = resources.find(std::string(name));
+    if (it == resources.end()) return std::nullopt;
+    return std::span(reinterpret_cast<const std::uint8_t*>(it->second.data()),
+                     it->second.size());
+  }
+  bool LoadApplicationIcon(std::string_view name) override {
+    icons_loaded.emplace_back(name);
+    return true;
+  }
+  std::unique_ptr<platform::NativeForm> CreateForm(
+      platform::FormEvents& events, const platform::Bounds& bounds,
+      std::string_view caption) override {
+    auto form = std::make_unique<Form>();
+    form->owner = this;
+    form->events = &events;
+    form->bounds = bounds;
+    form->caption = caption;
+    forms.push_back(form.get());
+    return form;
+  }
+  void HandleMessage() override {
+    if (queue.empty()) throw std::logic_error("event loop ran dry");
+    auto next = std::move(queue.front());
+    queue.erase(queue.begin());
+    next();
+  }
+  void ShowError(std::string_view, std::string_view text) override {
+    errors_shown.emplace_back(text);
+  }
+};
+
+}  // namespace testing_support

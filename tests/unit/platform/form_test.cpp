@@ -1,0 +1,315 @@
+#include "platform/form.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_widget_set.h"
+#include "platform/application.h"
+#include "platform/button.h"
+#include "platform/exception.h"
+#include "platform/paint_box.h"
+
+namespace {
+
+using platform::TButton;
+using platform::TPaintBox;
+using testing_support::FakeWidgetSet;
+
+// A form class like a program's, publishing two fields and one handler.
+class TTestForm : public platform::TForm {
+ public:
+  using TForm::TForm;
+  TButton* Go = nullptr;
+  TPaintBox* Area = nullptr;
+  std::vector<platform::TObject*> clicks;
+  void GoClick(platform::TObject* sender) { clicks.push_back(sender); }
+
+ protected:
+  const platform::FormClass& ClassInfo() const override {
+    static constexpr platform::PublishedField kFields[] = {
+        platform::Field<&TTestForm::Go>("Go"),
+        platform::Field<&TTestForm::Area>("Area"),
+    };
+    static constexpr platform::PublishedMethod kMethods[] = {
+        platform::Method<&TTestForm::GoClick>("GoClick"),
+    };
+    static constexpr platform::FormClass kClass{"TTestForm", kFields, kMethods};
+    return kClass;
+  }
+};
+
+constexpr const char* kLayout =
+    "object TestForm: TTestForm\n"
+    "  Left = 366\n"
+    "  Top = 133\n"
+    "  Width = 650\n"
+    "  Height = 516\n"
+    "  Caption = 'Test'\n"
+    "  object Area: TPaintBox\n"
+    "    Left = 9\n"
+    "    Top = 8\n"
+    "    Width = 5\n"
+    "    Height = 4\n"
+    "  end\n"
+    "  object Go: TButton\n"
+    "    Left = 528\n"
+    "    Top = 8\n"
+    "    Width = 107\n"
+    "    Height = 41\n"
+    "    Caption = 'Go'\n"
+    "    OnClick = GoClick\n"
+    "    TabOrder = 0\n"
+    "  end\n"
+    "end\n";
+
+class FormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::Application = &application;
+    platform::RequireDerivedFormResource = true;
+  }
+  void TearDown() override {
+    platform::Application = nullptr;
+    platform::RequireDerivedFormResource = false;
+  }
+
+  // Declared first, so that it outlives the application, which clears it
+  // when it frees the form.
+  TTestForm* form = nullptr;
+  FakeWidgetSet widgets;
+  platform::TApplication application{widgets};
+};
+
+TEST_F(FormTest, BuildsTheFormFromItsLayout) {
+  widgets.resources["TTESTFORM"] = kLayout;
+  application.CreateForm(form);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(application.MainForm(), form);
+  EXPECT_EQ(form->Name(), "TestForm");
+  EXPECT_EQ(form->Caption(), "Test");
+
+  // The controls in layout order, owned by the form, in its fields.
+  ASSERT_EQ(form->ComponentCount(), 2);
+  EXPECT_EQ(form->Component(0), form->Area);
+  EXPECT_EQ(form->Component(1), form->Go);
+  EXPECT_EQ(form->Go->Caption(), "Go");
+  EXPECT_EQ(form->Go->Parent(), form);
+  EXPECT_EQ(form->Area->Width(), 5);
+
+  // The native window: made hidden, with the stored bounds and caption.
+  ASSERT_EQ(widgets.forms.size(), 1u);
+  FakeWidgetSet::Form& native = *widgets.forms[0];
+  EXPECT_FALSE(native.shown);
+  EXPECT_EQ(native.caption, "Test");
+  EXPECT_EQ(native.bounds.left, 366);
+  EXPECT_EQ(native.bounds.top, 133);
+  EXPECT_EQ(native.bounds.width, 650);
+  EXPECT_EQ(native.bounds.height, 516);
+  ASSERT_EQ(native.buttons.size(), 1u);
+  EXPECT_EQ(native.buttons[0]->caption, "Go");
+  EXPECT_EQ(native.buttons[0]->bounds.left, 528);
+  EXPECT_EQ(native.buttons[0]->bounds.height, 41);
+
+  // The bound handler gets the button as sender.
+  native.buttons[0]->events->Clicked();
+  ASSERT_EQ(form->clicks.size(), 1u);
+  EXPECT_EQ(form->clicks[0], form->Go);
+}
+
+TEST_F(FormTest, PaintBoxWritesLandOffsetAndClipped) {
+  widgets.resources["TTESTFORM"] = kLayout;
+  application.CreateForm(form);
+  auto& canvas = form->Area->Canvas();
+  canvas.Pixels(0, 0) = 0x0A0000;
+  canvas.Pixels(4, 3) = 0xFF0000;
+  for (const auto& [x, y] : {std::pair{-1, 0}, {0, -1}, {5, 0}, {0, 4}}) {
+    canvas.Pixels(x, y) = 0x123456;
+  }
+  using Write = FakeWidgetSet::Form::Write;
+  EXPECT_EQ(widgets.forms[0]->writes,
+            (std::vector<Write>{{9, 8, 0x0A0000}, {13, 11, 0xFF0000}}));
+}
+
+TEST_F(FormTest, RunShowsFocusesAndEndsWhenTheMainFormCloses) {
+  widgets.resources["TTESTFORM"] = kLayout;
+  application.CreateForm(form);
+  FakeWidgetSet::Form& native = *widgets.forms[0];
+  // A click, then a close request, then a click that must never run.
+  widgets.queue.push_back([&] { native.buttons[0]->events->Clicked(); });
+  widgets.queue.push_back([&] { native.events->CloseRequested(); });
+  widgets.queue.push_back([&] { native.buttons[0]->events->Clicked(); });
+  application.Run();
+  EXPECT_TRUE(native.shown);
+  EXPECT_TRUE(native.buttons[0]->focused);
+  EXPECT_EQ(form->clicks.size(), 1u);
+  EXPECT_EQ(widgets.queue.size(), 1u);
+}
+
+TEST_F(FormTest, InitializeLoadsTheApplicationIcon) {
+  application.Initialize();
+  EXPECT_EQ(widgets.icons_loaded, std::vector<std::string>{"MAINICON"});
+}
+
+TEST_F(FormTest, MissingLayoutIsTheResourceError) {
+  form = reinterpret_cast<TTestForm*>(1);
+  try {
+    application.CreateForm(form);
+    FAIL() << "no error";
+  } catch (const platform::EResNotFound& e) {
+    EXPECT_STREQ(e.what(),
+                 "Form resource TTestForm not found. For resourceless forms "
+                 "CreateNew constructor must be used. See the global variable "
+                 "RequireDerivedFormResource.");
+  }
+  EXPECT_EQ(form, nullptr);
+  EXPECT_EQ(application.MainForm(), nullptr);
+  EXPECT_EQ(application.ComponentCount(), 0);
+  EXPECT_TRUE(widgets.forms.empty());
+}
+
+TEST_F(FormTest, WithoutTheRequirementAMissingLayoutGivesAnEmptyForm) {
+  platform::RequireDerivedFormResource = false;
+  application.CreateForm(form);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->ComponentCount(), 0);
+  EXPECT_EQ(form->Go, nullptr);
+  EXPECT_EQ(widgets.forms.size(), 1u);
+}
+
+TEST_F(FormTest, UnknownNamesAreErrorsThatNameThem) {
+  const struct {
+    const char* from;
+    const char* to;
+    const char* message;
+  } cases[] = {
+      {"Area: TPaintBox", "Area: TPaintBux",
+       "layout TTESTFORM, line 7: unknown class TPaintBux"},
+      {"Caption = 'Go'", "Captoin = 'Go'",
+       "layout TTESTFORM, line 18: TButton has no property Captoin"},
+      {"object Go:", "object Stop:",
+       "layout TTESTFORM, line 13: TTestForm has no field Stop"},
+      {"OnClick = GoClick", "OnClick = GoClik",
+       "layout TTESTFORM, line 19: TTestForm has no method GoClik"},
+      {"OnClick = GoClick", "OnClick = 'GoClick'",
+       "layout TTESTFORM, line 19: OnClick takes a method name"},
+      {"Caption = 'Go'", "Caption = 5",
+       "layout TTESTFORM, line 18: Caption takes a quoted string"},
+      {"Width = 5", "Width = 'wide'",
+       "layout TTESTFORM, line 10: Width takes a number"},
+      {"Width = 5", "Width = -5",
+       "layout TTESTFORM, line 10: Width must not be negative"},
+      {"Go: TButton", "Area: TButton",
+       "layout TTESTFORM, line 13: the name Area is used twice"},
+      {"Area: TPaintBox", "Go: TPaintBox",
+       "layout TTESTFORM, line 7: the field Go of TTestForm cannot hold a "
+       "TPaintBox"},
+      {"TestForm: TTestForm", "TestForm: TOtherForm",
+       "layout TTESTFORM, line 1: the layout is for TOtherForm, not "
+       "TTestForm"},
+      {"    Left = 9\n", "    object Inner: TButton\n    end\n",
+       "layout TTESTFORM, line 8: TPaintBox cannot hold other objects"},
+  };
+  for (const auto& c : cases) {
+    std::string layout = kLayout;
+    const auto at = layout.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    layout.replace(at, std::string(c.from).size(), c.to);
+    widgets.resources["TTESTFORM"] = layout;
+    form = nullptr;
+    try {
+      application.CreateForm(form);
+      ADD_FAILURE() << "no error for " << c.to;
+    } catch (const platform::Exception& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+    EXPECT_EQ(form, nullptr);
+    EXPECT_EQ(application.ComponentCount(), 0) << "a failed form leaked";
+  }
+}
+
+// Counts the lives of components to show what the owner frees, and when.
+struct Probe : platform::TComponent {
+  Probe(platform::TComponent* owner, std::vector<int>& log, int id)
+      : TComponent(owner), log_(log), id_(id) {}
+  ~Probe() override { log_.push_back(id_); }
+  std::vector<int>& log_;
+  int id_;
+};
+
+TEST(Ownership, OwnerFreesWhatItOwnsNewestFirst) {
+  std::vector<int> freed;
+  {
+    platform::TComponent owner(nullptr);
+    auto* first = new Probe(&owner, freed, 1);
+    new Probe(first, freed, 11);  // owned by the first
+    new Probe(&owner, freed, 2);
+    auto* third = new Probe(&owner, freed, 3);
+    delete third;  // freed early: the owner forgets it
+    EXPECT_EQ(owner.ComponentCount(), 2);
+    EXPECT_EQ(freed, std::vector<int>{3});
+  }
+  EXPECT_EQ(freed, (std::vector<int>{3, 2, 1, 11}));
+}
+
+TEST_F(FormTest, ControlsGoBeforeTheirNativeWindow) {
+  widgets.resources["TTESTFORM"] = kLayout;
+  application.CreateForm(form);
+  delete form;  // as the application does at exit
+  EXPECT_TRUE(widgets.forms.empty());
+  EXPECT_EQ(widgets.buttons_outliving_their_form, 0);
+  EXPECT_EQ(application.ComponentCount(), 0);
+}
+
+TEST_F(FormTest, APaintBoxDrawsOnTheWindowOfItsParentAsItIsNow) {
+  widgets.resources["TTESTFORM"] = kLayout;
+  application.CreateForm(form);
+  TTestForm* second = nullptr;
+  application.CreateForm(second);
+  form->Area->SetParent(second);
+  form->Area->Canvas().Pixels(1, 2) = 0x0A0000;
+  using Write = FakeWidgetSet::Form::Write;
+  EXPECT_TRUE(widgets.forms[0]->writes.empty());
+  EXPECT_EQ(widgets.forms[1]->writes, (std::vector<Write>{{10, 10, 0x0A0000}}));
+  delete second;  // before the local that refers to it goes
+}
+
+TEST_F(FormTest, ASecondLoadIsRefusedAndKeepsTheWindow) {
+  widgets.resources["TTESTFORM"] = kLayout;
+  application.CreateForm(form);
+  try {
+    form->Load(widgets);
+    FAIL() << "no error";
+  } catch (const platform::Exception& e) {
+    EXPECT_STREQ(e.what(), "form TTestForm is loaded already");
+  }
+  ASSERT_EQ(widgets.forms.size(), 1u);
+  EXPECT_EQ(form->NativeWindow(), widgets.forms[0]);
+  EXPECT_EQ(form->ComponentCount(), 2);
+}
+
+TEST_F(FormTest, TheReferenceIsClearedWhenTheFormIsFreed) {
+  widgets.resources["TTESTFORM"] = kLayout;
+  application.CreateForm(form);
+  ASSERT_EQ(application.MainForm(), form);
+  delete form;
+  EXPECT_EQ(form, nullptr);
+  // The main form gone, the application ends instead of waiting for it.
+  EXPECT_EQ(application.MainForm(), nullptr);
+  EXPECT_TRUE(application.Terminated());
+}
+
+TEST_F(FormTest, ClosingAFormOtherThanTheMainOneGoesOn) {
+  widgets.resources["TTESTFORM"] = kLayout;
+  application.CreateForm(form);
+  TTestForm* second = nullptr;
+  application.CreateForm(second);
+  second->Close();
+  EXPECT_FALSE(application.Terminated());
+  form->Close();
+  EXPECT_TRUE(application.Terminated());
+  delete second;
+}
+
+}  // namespace
