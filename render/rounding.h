@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "extended.h"
+#include "render/extended.h"
 
 namespace render {
 

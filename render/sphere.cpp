@@ -1,12 +1,8 @@
 #include "render/sphere.h"
 
-#include <cmath>
 #include <cstdint>
 
-#include "extended.h"
-#include "grid.h"
 #include "rounding.h"
-#include "x87_precision.h"
 
 namespace render {
 namespace {
@@ -30,18 +26,6 @@ inline int ToPixel(Extended offset, int extent) {
 }
 
 }  // namespace
-
-void DrawSphere(const std::function<void(double x, double y, double z)>& plot) {
-  const X87ExtendedPrecision precision;
-  for (double x = kGridStart; x <= kGridEnd; x = NextGridValue(x)) {
-    const Extended rest = Extended{1} - static_cast<Extended>(x) * x;
-    for (double y = kGridStart; y <= kGridEnd; y = NextGridValue(y)) {
-      const Extended t = rest - static_cast<Extended>(y) * y;
-      if (t < 0) continue;
-      plot(x, y, static_cast<double>(std::sqrt(t)));
-    }
-  }
-}
 
 void PlotPoint(DrawingArea& area, double x, double y, double z) {
   const Extended depth = static_cast<Extended>(z) + kEye;

@@ -5,12 +5,15 @@
 set -euo pipefail
 
 run_packages=(
-  build-essential cmake zlib1g-dev
-  # The X11 widget set: Xlib, Xft with fontconfig, and a font for captions.
-  libx11-dev libxft-dev libfontconfig-dev fonts-dejavu-core
+  build-essential cmake
+  # The X11 widget set: Xlib, Xft with fontconfig, a font for captions, and
+  # libpng for the icon.
+  libx11-dev libxft-dev libfontconfig-dev fonts-dejavu-core libpng-dev
 )
 test_packages=(
   libgtest-dev libbenchmark-dev clang-format
+  # The icon maker's test: icotool takes the .ico apart.
+  icoutils
   # End-to-end tests: a private X server, synthetic input, screenshots.
   xvfb xauth libxtst-dev imagemagick
   # The 32-bit Windows build and Wine (with its fonts) to run its tests.

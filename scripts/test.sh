@@ -89,3 +89,31 @@ note "$(grep -o "^Done [0-9]* runs in [0-9]* second(s)" build/fuzz/fuzz.log)"
 # The install layout and the Debian package, from the native build.
 stage "package"
 ctest --preset ci -L package
+
+# As a packager builds it: no GoogleTest or Google Benchmark, no tests, the
+# packager's own flags and build type. Their flags must stand without a
+# word from the compiler.
+stage "packager build"
+rm -rf build/packager
+CXXFLAGS="-O2 -D_FORTIFY_SOURCE=3" cmake -S . -B build/packager \
+  -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF \
+  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+cmake --build build/packager -j "$(nproc)" 2>&1 | tee build/packager/build.log
+if grep -q -i -e "warning" -e "redefined" build/packager/build.log; then
+  echo "the packager's build warns" >&2
+  exit 1
+fi
+
+# Where long double is plain double, the renderer falls back to double:
+# the whole suite, and the same picture.
+stage "long double 64 bits"
+cmake --preset long-double-64
+cmake --build --preset long-double-64 -j "$(nproc)"
+ctest --preset long-double-64 -j "$(nproc)"
+
+# The renderer alone, for targets without a desktop: no X11, no libpng.
+stage "renderer only"
+cmake --preset renderer-only
+cmake --build --preset renderer-only -j "$(nproc)"
+ctest --preset renderer-only

@@ -123,13 +123,6 @@ std::vector<Window> XSession::Children(Window window) {
   return viewable;
 }
 
-bool XSession::Exists(Window window) {
-  XWindowAttributes attributes;
-  ErrorTrap trap(display_);
-  XGetWindowAttributes(display_, window, &attributes);
-  return !trap.Failed();
-}
-
 std::string XSession::Title(Window window) {
   char* name = nullptr;
   ErrorTrap trap(display_);

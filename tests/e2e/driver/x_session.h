@@ -26,7 +26,6 @@ class XSession {
   // `title`; nothing when none shows within `timeout`.
   std::optional<Window> FindWindow(std::string_view title,
                                    std::chrono::milliseconds timeout);
-  bool Exists(Window window);
   // The viewable windows right below `window`, bottom to top.
   std::vector<Window> Children(Window window);
   // WM_NAME; empty for a window that has none or is gone.

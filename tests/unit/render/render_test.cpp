@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "extended.h"
-#include "grid.h"
+#include "render/extended.h"
+#include "render/grid.h"
 #include "render/memory_area.h"
 #include "render/sphere.h"
 #include "rounding.h"

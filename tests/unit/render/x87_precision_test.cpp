@@ -1,4 +1,4 @@
-#include "x87_precision.h"
+#include "render/x87_precision.h"
 
 #ifdef SPHERE_HAS_X87
 
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "extended.h"
+#include "render/extended.h"
 #include "render/sphere.h"
 
 namespace {

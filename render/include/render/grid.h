@@ -1,6 +1,6 @@
 #pragma once
 
-#include "extended.h"
+#include "render/extended.h"
 
 namespace render {
 
