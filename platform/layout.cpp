@@ -118,7 +118,8 @@ class Reader {
   std::int32_t ReadInteger() {
     const char* first = line_.data() + pos_;
     const char* last = line_.data() + line_.size();
-    if (*first == '+') ++first;
+    // One sign at most: "+-5" is not a number.
+    if (*first == '+' && first + 1 < last && first[1] != '-') ++first;
     std::int32_t value = 0;
     const auto [end, error] = std::from_chars(first, last, value);
     if (error == std::errc::result_out_of_range) Fail("number out of range");

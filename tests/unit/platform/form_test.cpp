@@ -200,6 +200,14 @@ TEST_F(FormTest, UnknownNamesAreErrorsThatNameThem) {
        "layout TTESTFORM, line 10: Width takes a number"},
       {"Width = 5", "Width = -5",
        "layout TTESTFORM, line 10: Width must not be negative"},
+      // Past what a window system takes, and where Left plus an offset
+      // would overflow.
+      {"Width = 5", "Width = 32768",
+       "layout TTESTFORM, line 10: Width must be at most 32767"},
+      {"Left = 366", "Left = 2147483600",
+       "layout TTESTFORM, line 2: Left must be from -32768 to 32767"},
+      {"Top = 8", "Top = -32769",
+       "layout TTESTFORM, line 9: Top must be from -32768 to 32767"},
       {"Go: TButton", "Area: TButton",
        "layout TTESTFORM, line 13: the name Area is used twice"},
       {"Area: TPaintBox", "Go: TPaintBox",
@@ -227,6 +235,18 @@ TEST_F(FormTest, UnknownNamesAreErrorsThatNameThem) {
     EXPECT_EQ(form, nullptr);
     EXPECT_EQ(application.ComponentCount(), 0) << "a failed form leaked";
   }
+}
+
+TEST_F(FormTest, TakesBoundsAtTheEndsOfTheirRanges) {
+  std::string layout = kLayout;
+  layout.replace(layout.find("Left = 9"), 8, "Left = -32768");
+  layout.replace(layout.find("Width = 5"), 9, "Width = 32767");
+  layout.replace(layout.find("Top = 8"), 7, "Top = 32767");
+  layout.replace(layout.find("Height = 4"), 10, "Height = 0");
+  widgets.resources["TTESTFORM"] = layout;
+  application.CreateForm(form);
+  EXPECT_EQ(form->Area->BoundsRect(),
+            (platform::Bounds{-32768, 32767, 32767, 0}));
 }
 
 // Counts the lives of components to show what the owner frees, and when.

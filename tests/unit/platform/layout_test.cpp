@@ -62,6 +62,8 @@ TEST(ReadLayout, NamesTheLineOfEveryFault) {
        "layout L, line 2: number out of range"},
       {"object A: B\n  X = 12ab\nend", "layout L, line 2: malformed number"},
       {"object A: B\n  X = --1\nend", "layout L, line 2: malformed number"},
+      {"object A: B\n  X = +-5\nend", "layout L, line 2: malformed number"},
+      {"object A: B\n  X = +\nend", "layout L, line 2: malformed number"},
       {"object A: B\n  X = 1 2\nend",
        "layout L, line 2: unexpected text at the end of the line"},
       {"object A: B\n  X = #\nend", "layout L, line 2: expected a value"},
