@@ -1,6 +1,6 @@
 #include "platform/application.h"
 
-#include <iostream>
+#include <cstdio>
 
 namespace platform {
 
@@ -32,7 +32,7 @@ void TApplication::Run() {
 }
 
 void TApplication::ShowException(const std::exception& error) {
-  std::cerr << error.what() << '\n';
+  std::fprintf(stderr, "%s\n", error.what());
   widgets_.ShowError("Error", error.what());
 }
 

@@ -1,7 +1,7 @@
 #include "platform/form.h"
 
 #include <cctype>
-#include <iostream>
+#include <cstdio>
 
 #include "form_loader.h"
 #include "platform/exception.h"
@@ -76,7 +76,7 @@ void TForm::ReadStoredLayout(WidgetSet& widgets) {
         " not found. For resourceless forms CreateNew constructor must be "
         "used. See the global variable RequireDerivedFormResource.";
     if (RequireDerivedFormResource) throw EResNotFound(text);
-    std::clog << text << '\n';
+    std::fprintf(stderr, "%s\n", text.c_str());
     return;
   }
   const std::string_view text(reinterpret_cast<const char*>(data->data()),

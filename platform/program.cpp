@@ -1,6 +1,6 @@
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <iostream>
 
 #include "platform/application.h"
 #include "platform/exception.h"
@@ -12,7 +12,7 @@ int RunProgram(void (*body)()) {
   try {
     widgets = CreateWidgetSet();
   } catch (const std::exception& error) {
-    std::cerr << error.what() << '\n';
+    std::fprintf(stderr, "%s\n", error.what());
     return EXIT_FAILURE;
   }
   int exit_code = EXIT_SUCCESS;

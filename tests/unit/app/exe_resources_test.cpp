@@ -38,6 +38,20 @@ TEST(SphereExe, IsA32BitGuiProgramWithAslrAndNx) {
   const auto characteristics = At<std::uint16_t>(exe, optional + 70);
   EXPECT_TRUE(characteristics & IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE);
   EXPECT_TRUE(characteristics & IMAGE_DLLCHARACTERISTICS_NX_COMPAT);
+  EXPECT_TRUE(characteristics & IMAGE_DLLCHARACTERISTICS_TERMINAL_SERVER_AWARE);
+}
+
+TEST(SphereExe, StatesItsRealMinimumWindowsAndNoLinkTime) {
+  const std::string exe = ReadFile(SPHERE_EXE);
+  ASSERT_GT(exe.size(), 0x200u);
+  const auto pe = At<std::uint32_t>(exe, 0x3C);
+  const std::size_t optional = pe + 24;
+  // Vista, 6.0: what its imports need (GetTickCount64), and below 7.
+  EXPECT_EQ(At<std::uint16_t>(exe, optional + 40), 6);  // operating system
+  EXPECT_EQ(At<std::uint16_t>(exe, optional + 42), 0);
+  EXPECT_EQ(At<std::uint16_t>(exe, optional + 48), 6);  // subsystem
+  EXPECT_EQ(At<std::uint16_t>(exe, optional + 50), 0);
+  EXPECT_EQ(At<std::uint32_t>(exe, pe + 8), 0u) << "a link timestamp";
 }
 
 class SphereExeResources : public ::testing::Test {
