@@ -38,3 +38,31 @@ function(sphere_embed_resources target)
     VERBATIM)
   target_sources(${target} PRIVATE ${output})
 endfunction()
+
+# sphere_program_resources(<target> [LAYOUT <file>])
+# Gives a program what the library looks for: the application icon, the
+# manifest on Windows, and the stored layout of TForm1 when given. As a
+# resource script on Windows, as the embedded table elsewhere.
+function(sphere_program_resources target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "LAYOUT" "")
+  if(WIN32)
+    set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+    set(lines "MAINICON ICON \"${PROJECT_SOURCE_DIR}/resources/sphere.ico\"\n"
+              "1 24 \"${PROJECT_SOURCE_DIR}/resources/sphere.manifest\"\n")
+    if(arg_LAYOUT)
+      list(APPEND lines "TFORM1 RCDATA \"${arg_LAYOUT}\"\n")
+    endif()
+    string(JOIN "" text ${lines})
+    file(GENERATE OUTPUT ${rc} CONTENT "${text}")
+    enable_language(RC)
+    target_sources(${target} PRIVATE ${rc})
+    set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS ${arg_LAYOUT}
+                 ${PROJECT_SOURCE_DIR}/resources/sphere.ico
+                 ${PROJECT_SOURCE_DIR}/resources/sphere.manifest)
+  elseif(arg_LAYOUT)
+    sphere_embed_resources(${target} TFORM1 ${arg_LAYOUT}
+                           ${SPHERE_ICON_RESOURCES})
+  else()
+    sphere_embed_resources(${target} ${SPHERE_ICON_RESOURCES})
+  endif()
+endfunction()

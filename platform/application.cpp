@@ -28,12 +28,13 @@ void TApplication::Initialize() { widgets_.LoadApplicationIcon("MAINICON"); }
 void TApplication::Run() {
   if (!main_form_) return;
   main_form_->Show();
-  while (!terminated_) widgets_.HandleMessage();
+  while (!terminated_ && widgets_.HandleMessage()) {
+  }
 }
 
 void TApplication::ShowException(const std::exception& error) {
   std::fprintf(stderr, "%s\n", error.what());
-  widgets_.ShowError("Error", error.what());
+  widgets_.ShowError(widgets_.ApplicationTitle(), error.what());
 }
 
 }  // namespace platform

@@ -1,5 +1,8 @@
 #include "win32_form.h"
 
+#include <exception>
+#include <utility>
+
 #include "platform/exception.h"
 #include "win32_button.h"
 #include "win32_text.h"
@@ -9,8 +12,29 @@ namespace {
 
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = 0;
+// Where the application window keeps its main form.
+constexpr const wchar_t* kMainFormProperty = L"SphereMainForm";
+
+// One GUI thread; what its window procedures caught, until the message
+// loop throws it.
+std::exception_ptr g_pending_exception;
 
 }  // namespace
+
+HWND MainFormOf(HWND application_window) {
+  return static_cast<HWND>(GetPropW(application_window, kMainFormProperty));
+}
+
+void KeepPendingException() {
+  // The first one is what went wrong; later ones follow from it.
+  if (!g_pending_exception) g_pending_exception = std::current_exception();
+}
+
+void RethrowPendingException() {
+  if (g_pending_exception) {
+    std::rethrow_exception(std::exchange(g_pending_exception, nullptr));
+  }
+}
 
 void Win32Form::Register() {
   WNDCLASSEXW window_class{};
@@ -31,7 +55,7 @@ void Win32Form::Register() {
 Win32Form::Win32Form(HWND owner, HICON big_icon, HICON small_icon,
                      FormEvents& events, const Bounds& bounds,
                      std::string_view caption)
-    : events_(events) {
+    : events_(events), owner_(owner) {
   window_ = CreateWindowExW(kExStyle, kClassName, L"", kStyle, CW_USEDEFAULT,
                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner,
                             nullptr, GetModuleHandleW(nullptr), this);
@@ -47,9 +71,11 @@ Win32Form::Win32Form(HWND owner, HICON big_icon, HICON small_icon,
   }
   SetBounds(bounds);
   SetCaption(caption);
+  if (!MainFormOf(owner_)) SetPropW(owner_, kMainFormProperty, window_);
 }
 
 Win32Form::~Win32Form() {
+  if (MainFormOf(owner_) == window_) RemovePropW(owner_, kMainFormProperty);
   SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
   ReleaseDC(window_, dc_);
   DestroyWindow(window_);
@@ -69,6 +95,8 @@ void Win32Form::SetCaption(std::string_view caption) {
 }
 
 void Win32Form::Show() {
+  // The taskbar entry appears with the first window the user can see.
+  if (!IsWindowVisible(owner_)) ShowWindow(owner_, SW_SHOWNOACTIVATE);
   ShowWindow(window_, SW_SHOWNORMAL);
   UpdateWindow(window_);
 }
@@ -89,7 +117,12 @@ LRESULT CALLBACK Win32Form::WindowProc(HWND window, UINT message, WPARAM wparam,
   auto* form =
       reinterpret_cast<Win32Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (!form) return DefWindowProcW(window, message, wparam, lparam);
-  return form->OnMessage(message, wparam, lparam);
+  try {
+    return form->OnMessage(message, wparam, lparam);
+  } catch (...) {
+    KeepPendingException();
+    return 0;
+  }
 }
 
 LRESULT Win32Form::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -98,6 +131,11 @@ LRESULT Win32Form::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       // The application decides; the window goes when its form is freed.
       events_.CloseRequested();
       return 0;
+    case WM_DESTROY:
+      // Gone with its owner, or by another hand: the form is closed.
+      SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+      events_.CloseRequested();
+      break;
     case WM_COMMAND:
       if (HIWORD(wparam) == BN_CLICKED && lparam) {
         auto* button = reinterpret_cast<Win32Button*>(
@@ -106,15 +144,47 @@ LRESULT Win32Form::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         return 0;
       }
       break;
-    case WM_ACTIVATE:
-      // Give the focus back to the control that had it.
-      if (LOWORD(wparam) == WA_INACTIVE) {
-        focused_ = GetFocus();
-      } else if (focused_ && IsChild(window_, focused_)) {
-        ::SetFocus(focused_);
+    case WM_SHOWWINDOW:
+      // The application window minimises: this one goes with it, minimised
+      // rather than hidden (Windows keeps minimised windows out of sight).
+      // A window manager then keeps it iconified, not withdrawn, so that
+      // restoring it by any route comes back here as a restore: hidden, a
+      // window mapped again from outside would show black and take nothing.
+      if (lparam == SW_PARENTCLOSING) {
+        ShowWindow(window_, SW_SHOWMINNOACTIVE);
         return 0;
       }
       break;
+    case WM_SYSCOMMAND:
+      switch (wparam & 0xFFF0) {
+        case SC_MINIMIZE:
+          // The taskbar entry is the application window's: that is what
+          // minimises, this window with it.
+          ShowWindow(owner_, SW_MINIMIZE);
+          return 0;
+        case SC_RESTORE:
+          // Restored on its own: the application comes back with it.
+          if (IsIconic(owner_)) ShowWindow(owner_, SW_RESTORE);
+          break;
+      }
+      break;
+    case WM_ACTIVATE: {
+      // The default sets the focus to the window itself; the control that
+      // had it, or the first one, takes it back. A minimised window takes
+      // no focus.
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        focused_ = GetFocus();
+        break;
+      }
+      const LRESULT result = DefWindowProcW(window_, message, wparam, lparam);
+      if (HIWORD(wparam) == 0) {
+        if (!focused_ || !IsChild(window_, focused_)) {
+          focused_ = GetNextDlgTabItem(window_, nullptr, FALSE);
+        }
+        if (focused_) ::SetFocus(focused_);
+      }
+      return result;
+    }
     default:
       break;
   }

@@ -11,9 +11,9 @@ namespace platform::win32 {
 
 class Win32Button;
 
-// A top-level window with a sizeable frame, owned by the hidden
-// application window. Its paint box is a region of its client area, drawn
-// on through the window's own device context.
+// A top-level window with a sizeable frame, owned by the application
+// window, which holds the taskbar entry. Its paint box is a region of its
+// client area, drawn on through the window's own device context.
 class Win32Form final : public NativeForm {
  public:
   static constexpr const wchar_t* kClassName = L"SphereForm";
@@ -36,9 +36,19 @@ class Win32Form final : public NativeForm {
   LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
 
   FormEvents& events_;
+  HWND owner_;
   HWND window_ = nullptr;
   HDC dc_ = nullptr;
   HWND focused_ = nullptr;
 };
+
+// The first form an application window owns: its main window, or null.
+HWND MainFormOf(HWND application_window);
+
+// An exception thrown by a handler while Windows dispatches a message
+// cannot unwind through user32: the window procedure keeps it, and the
+// message loop throws it again once the dispatch has returned.
+void KeepPendingException();
+void RethrowPendingException();
 
 }  // namespace platform::win32

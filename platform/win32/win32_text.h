@@ -7,5 +7,6 @@ namespace platform::win32 {
 
 // The library speaks UTF-8; Windows' wide functions take UTF-16.
 std::wstring Widen(std::string_view text);
+std::string Narrow(std::wstring_view text);
 
 }  // namespace platform::win32

@@ -20,6 +20,8 @@ namespace platform::win32 {
 namespace {
 
 constexpr const wchar_t* kApplicationClass = L"SphereApplication";
+// Posted to the application window: hand the activation to the main form.
+constexpr UINT kActivateMainForm = WM_APP + 1;
 
 // The executable's file name without its folder and extension: the
 // application's title, as the program sets none.
@@ -49,18 +51,18 @@ Win32WidgetSet::Win32WidgetSet() {
 
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = DefWindowProcW;
+  window_class.lpfnWndProc = ApplicationWindowProc;
   window_class.hInstance = GetModuleHandleW(nullptr);
   window_class.lpszClassName = kApplicationClass;
   if (!RegisterClassExW(&window_class)) {
     throw Exception("cannot register the application window class");
   }
   Win32Form::Register();
-  // Visible but of no size: the taskbar lists it, the desktop shows nothing.
+  // Of no size: once shown (with the first form), the taskbar lists it and
+  // the desktop shows nothing.
   application_window_ = CreateWindowExW(
       0, kApplicationClass, ExecutableTitle().c_str(),
-      WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX |
-          WS_VISIBLE,
+      WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
       GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0,
       0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!application_window_) {
@@ -68,7 +70,59 @@ Win32WidgetSet::Win32WidgetSet() {
   }
 }
 
-Win32WidgetSet::~Win32WidgetSet() { DestroyWindow(application_window_); }
+Win32WidgetSet::~Win32WidgetSet() {
+  // Ours to end: no quit message for a loop that has already ended.
+  SetWindowLongPtrW(application_window_, GWLP_USERDATA, 0);
+  DestroyWindow(application_window_);
+}
+
+LRESULT CALLBACK Win32WidgetSet::ApplicationWindowProc(HWND window,
+                                                       UINT message,
+                                                       WPARAM wparam,
+                                                       LPARAM lparam) {
+  const HWND form = MainFormOf(window);
+  switch (message) {
+    case WM_CREATE:
+      SetWindowLongPtrW(window, GWLP_USERDATA, 1);  // alive
+      break;
+    case WM_CLOSE:
+      // The taskbar's "Close window": the main form closes as if its own
+      // close box were used, which ends the program.
+      if (form) {
+        SendMessageW(form, WM_CLOSE, 0, 0);
+        return 0;
+      }
+      break;
+    case WM_DESTROY:
+      if (GetWindowLongPtrW(window, GWLP_USERDATA)) PostQuitMessage(0);
+      break;
+    case WM_SYSCOMMAND:
+      // Restored through the taskbar: the main form, minimised with it,
+      // comes back too.
+      if ((wparam & 0xFFF0) == SC_RESTORE) {
+        const LRESULT result = DefWindowProcW(window, message, wparam, lparam);
+        if (form && IsIconic(form)) ShowWindow(form, SW_RESTORE);
+        return result;
+      }
+      break;
+    case WM_ACTIVATE:
+      // Activated through the taskbar: the main form is what the user
+      // wants, with its keyboard focus. Posted, so that this activation
+      // has ended first.
+      if (LOWORD(wparam) != WA_INACTIVE && HIWORD(wparam) == 0 && form) {
+        PostMessageW(window, kActivateMainForm, 0, 0);
+      }
+      break;
+    case kActivateMainForm:
+      if (form && IsWindowVisible(form) && !IsIconic(window)) {
+        SetActiveWindow(form);
+      }
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
 
 std::optional<std::span<const std::uint8_t>> Win32WidgetSet::ResourceData(
     std::string_view name) {
@@ -100,20 +154,35 @@ std::unique_ptr<NativeForm> Win32WidgetSet::CreateForm(
                                      small_icon_, events, bounds, caption);
 }
 
-void Win32WidgetSet::HandleMessage() {
+std::string Win32WidgetSet::ApplicationTitle() {
+  const std::wstring title = ExecutableTitle();
+  return Narrow(title);
+}
+
+bool Win32WidgetSet::HandleMessage() {
   MSG message;
-  if (GetMessageW(&message, nullptr, 0, 0) <= 0) return;
-  // Return on a focused button clicks it, as Space does.
-  if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
-    wchar_t class_name[16];
-    if (GetClassNameW(message.hwnd, class_name, 16) &&
-        lstrcmpiW(class_name, L"Button") == 0) {
-      SendMessageW(message.hwnd, BM_CLICK, 0, 0);
-      return;
-    }
+  const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+  if (got == -1) {
+    throw Exception(ApplicationTitle() +
+                    ": cannot read the message queue (GetMessage failed, "
+                    "error " +
+                    std::to_string(GetLastError()) + ")");
   }
-  TranslateMessage(&message);
-  DispatchMessageW(&message);
+  if (got == 0) return false;  // WM_QUIT: the session is over
+  // Return on a focused button clicks it, as Space does; once a press:
+  // bit 30 marks the key's auto-repeats.
+  wchar_t class_name[16];
+  if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN &&
+      GetClassNameW(message.hwnd, class_name, 16) &&
+      lstrcmpiW(class_name, L"Button") == 0) {
+    const bool repeat = (message.lParam & (LPARAM{1} << 30)) != 0;
+    if (!repeat) SendMessageW(message.hwnd, BM_CLICK, 0, 0);
+  } else {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  RethrowPendingException();
+  return true;
 }
 
 void Win32WidgetSet::ShowError(std::string_view title, std::string_view text) {

@@ -2,12 +2,15 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "platform/widget_set.h"
 
 namespace platform::win32 {
 
-// Windows' own windows, controls and resources. Every form is owned by a
-// hidden application window, which holds the taskbar entry.
+// Windows' own windows, controls and resources. Every form is owned by the
+// application window, which holds the taskbar entry: it shows no more than
+// that, and only once a form shows.
 class Win32WidgetSet final : public WidgetSet {
  public:
   Win32WidgetSet();
@@ -19,10 +22,13 @@ class Win32WidgetSet final : public WidgetSet {
   std::unique_ptr<NativeForm> CreateForm(FormEvents& events,
                                          const Bounds& bounds,
                                          std::string_view caption) override;
-  void HandleMessage() override;
+  std::string ApplicationTitle() override;
+  bool HandleMessage() override;
   void ShowError(std::string_view title, std::string_view text) override;
 
  private:
+  static LRESULT CALLBACK ApplicationWindowProc(HWND, UINT, WPARAM, LPARAM);
+
   HWND application_window_ = nullptr;
   HICON big_icon_ = nullptr;
   HICON small_icon_ = nullptr;

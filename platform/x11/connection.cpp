@@ -107,9 +107,12 @@ Connection::Connection(std::string_view program)
     : display_(Open(program)),
       screen_(DefaultScreen(display_)),
       atoms_(InternAtoms(display_)) {
-  // A held Space then gives one press and one release, not a release and
-  // press per repeat: the release is what clicks a button.
-  XkbSetDetectableAutoRepeat(display_, True, nullptr);
+  // A held key then gives presses and one release at the end, not a
+  // release and a press per repeat. Where the server cannot, Dispatch
+  // drops the repeats' releases itself.
+  Bool supported = False;
+  XkbSetDetectableAutoRepeat(display_, True, &supported);
+  detectable_auto_repeat_ = supported;
 }
 
 Connection::~Connection() {
@@ -132,11 +135,25 @@ void Connection::DispatchNext() {
   Dispatch(event);
 }
 
+bool Connection::IsAutoRepeatRelease(const XEvent& event) {
+  if (event.type != KeyRelease || detectable_auto_repeat_ ||
+      !XEventsQueued(display_, QueuedAfterReading)) {
+    return false;
+  }
+  // A repeat is a release and a press of the key at the same moment.
+  XEvent next;
+  XPeekEvent(display_, &next);
+  return next.type == KeyPress && next.xkey.keycode == event.xkey.keycode &&
+         next.xkey.time == event.xkey.time &&
+         next.xkey.window == event.xkey.window;
+}
+
 void Connection::Dispatch(XEvent& event) {
   if (event.type == MappingNotify) {
     XRefreshKeyboardMapping(&event.xmapping);
     return;
   }
+  if (IsAutoRepeatRelease(event)) return;
   if (IsProtocol(event, atoms_.net_wm_ping)) {
     // The answer is the same message, sent back to the root window.
     XEvent reply = event;

@@ -58,7 +58,8 @@ class Connection {
   // Waits for the next event and hands it to its window's owner. Answers a
   // window manager's pings itself, for every window, modal or not. Events
   // for windows already gone are dropped. While a modal window is up, so
-  // is input meant for any other top-level.
+  // is input meant for any other top-level. A held key comes as presses
+  // and one release at the end.
   void DispatchNext();
 
   // A window manager's WM_DELETE_WINDOW message: the user closed the window.
@@ -83,11 +84,13 @@ class Connection {
     EventTarget* target;
   };
   bool IsProtocol(const XEvent& event, Atom protocol) const;
+  bool IsAutoRepeatRelease(const XEvent& event);
   void Dispatch(XEvent& event);
 
   Display* display_;
   int screen_;
   Atoms atoms_;
+  bool detectable_auto_repeat_ = false;
   std::unordered_map<Window, Entry> entries_;
   Window modal_ = None;
 };

@@ -12,7 +12,7 @@ FormWindow::FormWindow(Connection& connection, Painter& painter,
       display_(connection.display()),
       // Keys come here from the buttons, which do not take them.
       window_(CreateTopLevel(connection, bounds, painter.Pixel(kButtonFace),
-                             KeyPressMask | KeyReleaseMask)) {
+                             KeyPressMask | KeyReleaseMask | FocusChangeMask)) {
   connection_.Add(window_, window_, *this);
   group_.Join(window_);
   SetPlacementHints(connection_, window_, SaneBounds(bounds), false);
@@ -49,6 +49,12 @@ void FormWindow::OnEvent(const XEvent& event) {
     case KeyPress:
     case KeyRelease:
       focus_.Route(event.xkey);
+      break;
+    case FocusOut:
+      if (event.xfocus.detail != NotifyInferior &&
+          event.xfocus.detail != NotifyPointer) {
+        focus_.Lost();
+      }
       break;
     case ClientMessage:
       if (connection_.IsCloseRequest(event)) events_.CloseRequested();

@@ -50,6 +50,10 @@ void KeyFocus::Route(const XKeyEvent& event) {
   if (focused_) focused_->Key(event);
 }
 
+void KeyFocus::Lost() {
+  if (focused_) focused_->ReleaseKeys();
+}
+
 PushButton::PushButton(Connection& connection, Painter& painter,
                        Window top_level, KeyFocus& focus, ButtonEvents& events)
     : connection_(connection),
@@ -92,9 +96,13 @@ void PushButton::ShowFocus(bool focused) {
 void PushButton::Key(const XKeyEvent& event) {
   XKeyEvent copy = event;
   const KeySym key = XLookupKeysym(&copy, 0);
-  if (event.type == KeyPress && (key == XK_Return || key == XK_KP_Enter)) {
-    Click();
-  } else if (key == XK_space && event.type == KeyPress) {
+  const bool press = event.type == KeyPress;
+  if (key == XK_Return || key == XK_KP_Enter) {
+    // Clicks on the press; its repeats are presses too, and do not.
+    const bool first = press && !return_down_;
+    return_down_ = press;
+    if (first) Click();
+  } else if (key == XK_space && press) {
     space_down_ = true;
     Update();
   } else if (key == XK_space && space_down_) {  // released
@@ -102,6 +110,13 @@ void PushButton::Key(const XKeyEvent& event) {
     Update();
     Click();
   }
+}
+
+void PushButton::ReleaseKeys() {
+  // No click: the key came up somewhere else, if at all.
+  return_down_ = false;
+  space_down_ = false;
+  Update();
 }
 
 void PushButton::OnEvent(const XEvent& event) {

@@ -22,6 +22,8 @@ class KeyFocus {
   // A button going away gives the focus up.
   void Forget(const PushButton& button);
   void Route(const XKeyEvent& event);
+  // The top-level lost the keyboard: keys held now will not come up here.
+  void Lost();
 
  private:
   PushButton* focused_ = nullptr;
@@ -30,7 +32,8 @@ class KeyFocus {
 // A push button we draw ourselves, in a child window of a top-level so
 // that the server tells it about the pointer and exposure. A press and
 // release of the first mouse button inside it clicks it; so do Space and
-// Return while it has the focus. It looks like a button of today's
+// Return while it has the focus: once a press, however long it is held.
+// It looks like a button of today's
 // desktops: a light rounded face with a one-pixel border, tinted blue
 // under the pointer, darker while held, a dotted ring inside when focused,
 // and the caption centred.
@@ -48,6 +51,7 @@ class PushButton final : public NativeButton, private EventTarget {
   // From KeyFocus.
   void ShowFocus(bool focused);
   void Key(const XKeyEvent& event);
+  void ReleaseKeys();
 
  private:
   struct Look {
@@ -76,6 +80,7 @@ class PushButton final : public NativeButton, private EventTarget {
   bool focused_ = false;
   bool mouse_down_ = false;
   bool space_down_ = false;
+  bool return_down_ = false;
   Look painted_;
 };
 

@@ -55,7 +55,13 @@ std::unique_ptr<NativeForm> X11WidgetSet::CreateForm(FormEvents& events,
                                       bounds, caption);
 }
 
-void X11WidgetSet::HandleMessage() { connection_.DispatchNext(); }
+bool X11WidgetSet::HandleMessage() {
+  // A lost connection ends the process in its handler: no false here.
+  connection_.DispatchNext();
+  return true;
+}
+
+std::string X11WidgetSet::ApplicationTitle() { return ThisProgram().title; }
 
 void X11WidgetSet::ShowError(std::string_view title, std::string_view text) {
   ErrorBox box(connection_, painter_, group_, title, text);

@@ -18,7 +18,8 @@ class X11WidgetSet final : public WidgetSet {
   std::unique_ptr<NativeForm> CreateForm(FormEvents& events,
                                          const Bounds& bounds,
                                          std::string_view caption) override;
-  void HandleMessage() override;
+  bool HandleMessage() override;
+  std::string ApplicationTitle() override;
   void ShowError(std::string_view title, std::string_view text) override;
 
  private:

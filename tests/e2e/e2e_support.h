@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -13,15 +14,20 @@
 
 namespace e2e {
 
-// How the tests start the programs under test, from the build.
-Command SphereCommand();
-Command NoLayoutCommand();
-
 void PrintTo(const Figures& f, std::ostream* out);
+
+// What a program wrote, its Windows line ends (CR LF, as text mode writes
+// them) made LF.
+std::string Unix(std::string text);
 
 // The main window as the stored layout places it: title "Form1", client
 // area 650 x 516 at 366, 133.
 void ExpectStoredWindow(SphereProgram& program);
+
+// Ways to dismiss an error box; a box of Wine's has no X window of its
+// own for its OK button, so a click on it is for ours only.
+enum class Dismissal { kReturn, kClickOnOk, kCloseRequest };
+void Dismiss(XSession& x, Window box, Dismissal how);
 
 // The programs the table of tests runs: the Linux one, and the Windows one
 // under Wine. Wine's case names say so, for ctest to run them apart (they
@@ -34,6 +40,22 @@ struct ProgramCase {
 inline constexpr ProgramCase kLinuxProgram{"Linux", ProgramKind::kLinux};
 inline constexpr ProgramCase kWineProgram{"UnderWine", ProgramKind::kWine};
 
+// The sphere program, and the test programs beside it: one whose form
+// class has no stored layout, one whose Draw command throws.
+enum class TestProgram { kSphere, kNoLayout, kThrowing };
+
+// How the tests start one, from the builds: under Wine, through
+// cmake/wine-run.sh with a prefix of the native build's own.
+Command CommandFor(ProgramKind kind,
+                   TestProgram program = TestProgram::kSphere);
+
+// For a test that starts a program of that kind itself: why it cannot run
+// here (no Windows build), else nothing; then, before the program starts,
+// Wine's prefix made; and after it has ended, Wine's processes gone.
+std::optional<std::string> Unavailable(ProgramKind kind);
+void PrepareToStart(ProgramKind kind);
+void ExpectEnded(ProgramKind kind);
+
 // Each test gets its own X server with the program on it, its form showing
 // its background. A program still running at the end is closed as a
 // window manager would, and must end with exit code 0. Without a Windows
@@ -44,6 +66,7 @@ class SphereTest : public testing::Test {
   void TearDown() override;
   virtual SphereOptions Options() const { return {}; }
   virtual ProgramKind Program() const { return ProgramKind::kLinux; }
+  virtual TestProgram Which() const { return TestProgram::kSphere; }
 
   SphereProgram& sphere() { return *sphere_; }
   // What the form shows where nothing is drawn: the desktop's button face,

@@ -30,7 +30,8 @@ class ServerDeathTest : public testing::TestWithParam<DeathCase> {};
 
 TEST_P(ServerDeathTest, PrintsOneLineAndExitsWithAFailureCode) {
   XServer server;
-  ChildProcess sphere(OnDisplay(SphereCommand(), server.DisplayName()));
+  ChildProcess sphere(
+      OnDisplay(CommandFor(ProgramKind::kLinux), server.DisplayName()));
   {
     // Ours goes before the server does: Xlib ends a process whose
     // connection is lost.

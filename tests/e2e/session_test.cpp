@@ -36,7 +36,7 @@ std::vector<std::string> Wrapper() {
 }
 
 Command WrappedSphereCommand() {
-  Command command = SphereCommand();
+  Command command = CommandFor(ProgramKind::kLinux);
   std::vector<std::string> argv = Wrapper();
   argv.insert(argv.end(), command.argv.begin(), command.argv.end());
   command.argv = std::move(argv);

@@ -1,6 +1,5 @@
 // Start-up failures: each ends the program with a clear message on stderr
 // and exit code 1.
-#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +13,7 @@ namespace {
 
 TEST(StartupErrorTest, WithoutADisplayPrintsOneLineNamingIt) {
   // No server listens on :9999; the tests' own servers take low numbers.
-  Command command = SphereCommand();
+  Command command = CommandFor(ProgramKind::kLinux);
   command.environment = EnvironmentWith({"DISPLAY=:9999"});
   ChildProcess sphere(command);
   EXPECT_EQ(sphere.WaitForExit(kExitTimeout), 1);
@@ -25,56 +24,55 @@ TEST(StartupErrorTest, WithoutADisplayPrintsOneLineNamingIt) {
   EXPECT_EQ(sphere.Stdout(), "");
 }
 
-enum class Dismissal { kReturn, kClickOnOk, kCloseRequest };
-
 struct DismissCase {
   const char* name;
   Dismissal how;
-  friend void PrintTo(const DismissCase& c, std::ostream* out) {
-    *out << c.name;
-  }
 };
 
-class NoLayoutTest : public testing::TestWithParam<DismissCase> {};
+class NoLayoutTest
+    : public testing::TestWithParam<std::tuple<ProgramCase, DismissCase>> {};
 
 TEST_P(NoLayoutTest, ShowsTheErrorInABoxAndFailsOnceItIsDismissed) {
-  const XServer server;
-  XSession x(server.DisplayName());
-  ChildProcess program(OnDisplay(NoLayoutCommand(), server.DisplayName()));
+  const ProgramKind kind = std::get<0>(GetParam()).kind;
+  if (const auto reason = Unavailable(kind)) GTEST_SKIP() << *reason;
+  ASSERT_NO_THROW(PrepareToStart(kind));
+  {
+    const XServer server;
+    XSession x(server.DisplayName());
+    ChildProcess program(OnDisplay(CommandFor(kind, TestProgram::kNoLayout),
+                                   server.DisplayName()));
 
-  const auto box = x.FindWindow("Error", kWindowTimeout);
-  ASSERT_TRUE(box) << "no error box; stderr: " << program.Stderr();
-  x.Focus(*box);
-  switch (GetParam().how) {
-    case Dismissal::kReturn:
-      x.PressKey(XK_Return);
-      break;
-    case Dismissal::kClickOnOk: {
-      // The box's one control is its OK button.
-      const std::vector<Window> controls = x.Children(*box);
-      ASSERT_EQ(controls.size(), 1u);
-      const Rect ok = x.ClientRect(controls[0]);
-      x.Click(ok.x + ok.width / 2, ok.y + ok.height / 2);
-      break;
-    }
-    case Dismissal::kCloseRequest:
-      x.RequestClose(*box);
-      break;
+    // Titled with the application's title, its file name; and nothing
+    // else of the program shows.
+    const auto box = x.FindWindow("no_layout_program", kWindowTimeout);
+    ASSERT_TRUE(box) << "no error box; stderr: " << program.Stderr();
+    EXPECT_EQ(x.WindowsTitled("no_layout_program").size(), 1u);
+    Dismiss(x, *box, std::get<1>(GetParam()).how);
+
+    EXPECT_EQ(program.WaitForExit(kExitTimeout), 1) << "once dismissed";
+    EXPECT_EQ(Unix(program.Stderr()),
+              "Form resource TForm2 not found. For resourceless forms "
+              "CreateNew constructor must be used. See the global variable "
+              "RequireDerivedFormResource.\n");
   }
-
-  EXPECT_EQ(program.WaitForExit(kExitTimeout), 1) << "once dismissed";
-  EXPECT_EQ(program.Stderr(),
-            "Form resource TForm2 not found. For resourceless forms CreateNew "
-            "constructor must be used. See the global variable "
-            "RequireDerivedFormResource.\n");
+  ExpectEnded(kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Dismissals, NoLayoutTest,
-    testing::Values(DismissCase{"Return", Dismissal::kReturn},
-                    DismissCase{"ClickOnOk", Dismissal::kClickOnOk},
-                    DismissCase{"CloseRequest", Dismissal::kCloseRequest}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::Combine(
+        testing::Values(kLinuxProgram),
+        testing::Values(DismissCase{"Return", Dismissal::kReturn},
+                        DismissCase{"ClickOnOk", Dismissal::kClickOnOk},
+                        DismissCase{"CloseRequest", Dismissal::kCloseRequest})),
+    ProgramCaseName());
+INSTANTIATE_TEST_SUITE_P(
+    WineDismissals, NoLayoutTest,
+    testing::Combine(testing::Values(kWineProgram),
+                     testing::Values(DismissCase{"Return", Dismissal::kReturn},
+                                     DismissCase{"CloseRequest",
+                                                 Dismissal::kCloseRequest})),
+    ProgramCaseName());
 
 }  // namespace
 }  // namespace e2e

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/colour.h"
@@ -72,9 +73,13 @@ class WidgetSet {
                                                  const Bounds& bounds,
                                                  std::string_view caption) = 0;
 
-  // Dispatches the next event, waiting for one when none is queued.
-  virtual void HandleMessage() = 0;
+  // Dispatches the next event, waiting for one when none is queued; false
+  // when the desktop session has ended the program's. What a handler threw
+  // comes out of here.
+  virtual bool HandleMessage() = 0;
 
+  // The application's title: the executable's name without its extension.
+  virtual std::string ApplicationTitle() = 0;
   // A modal error box; returns when the user has dismissed it.
   virtual void ShowError(std::string_view title, std::string_view text) = 0;
 };

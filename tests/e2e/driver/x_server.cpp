@@ -1,5 +1,6 @@
 #include "e2e/driver/x_server.h"
 
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,6 +10,9 @@
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
+
+#include "e2e/driver/wait.h"
 
 namespace e2e {
 namespace {
@@ -17,6 +21,20 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kStartTimeout = std::chrono::seconds(30);
 constexpr auto kStopTimeout = std::chrono::seconds(10);
+constexpr auto kWindowManagerTimeout = std::chrono::seconds(30);
+
+// A window manager says it runs by _NET_SUPPORTING_WM_CHECK on the root.
+bool HasWindowManager(Display* display) {
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                     AnyPropertyType, &type, &format, &count, &after, &data);
+  if (data) XFree(data);
+  return count == 1;
+}
 
 // Reads what Xvfb writes to -displayfd once it accepts connections: the
 // display number and a newline. Empty when that does not come in time.
@@ -64,9 +82,28 @@ XServer::XServer(const XServerOptions& options) {
     throw std::runtime_error("Xvfb did not come up: " + process_->Stderr());
   }
   display_name_ = ":" + number;
+  if (options.window_manager) StartWindowManager();
+}
+
+void XServer::StartWindowManager() {
+  window_manager_ = std::make_unique<ChildProcess>(
+      Command{{"openbox", "--sm-disable"},
+              EnvironmentWith({"DISPLAY=" + display_name_})});
+  Display* display = XOpenDisplay(display_name_.c_str());
+  if (!display) throw std::runtime_error("cannot open " + display_name_);
+  const bool running = WaitUntil(
+      [&] { return HasWindowManager(display) || !window_manager_->Running(); },
+      kWindowManagerTimeout);
+  const bool up = running && HasWindowManager(display);
+  XCloseDisplay(display);
+  if (!up) {
+    throw std::runtime_error("openbox did not come up: " +
+                             window_manager_->Stderr());
+  }
 }
 
 XServer::~XServer() {
+  if (window_manager_) window_manager_->Kill();
   process_->Signal(SIGTERM);
   if (!process_->WaitForExit(kStopTimeout)) process_->Kill();
 }

@@ -10,10 +10,13 @@ namespace e2e {
 struct XServerOptions {
   int depth = 24;
   std::string executable = "Xvfb";
+  // Runs openbox on it, as a desktop would.
+  bool window_manager = false;
 };
 
 // A private Xvfb on a display number it picks itself, 1280 x 1024, ready for
-// connections once constructed; stopped when the object ends.
+// connections once constructed (and its window manager running, when it
+// has one); stopped when the object ends.
 class XServer {
  public:
   // Throws std::runtime_error when the server does not come up in time.
@@ -28,8 +31,11 @@ class XServer {
   void Kill() { process_->Kill(); }
 
  private:
+  void StartWindowManager();
+
   std::unique_ptr<ChildProcess> process_;
   std::string display_name_;
+  std::unique_ptr<ChildProcess> window_manager_;
 };
 
 }  // namespace e2e

@@ -87,20 +87,35 @@ XSession::XSession(const std::string& display_name)
 XSession::~XSession() { XCloseDisplay(display_); }
 
 std::optional<Window> XSession::FindWindow(std::string_view title,
-                                           std::chrono::milliseconds timeout) {
+                                           std::chrono::milliseconds timeout,
+                                           const std::vector<Window>& except) {
   std::optional<Window> found;
-  WaitUntil([&] { return (found = FindBelow(root_, title)).has_value(); },
-            timeout);
+  WaitUntil(
+      [&] {
+        for (const Window w : WindowsTitled(title)) {
+          if (std::find(except.begin(), except.end(), w) == except.end()) {
+            found = w;
+            return true;
+          }
+        }
+        return false;
+      },
+      timeout);
   return found;
 }
 
-std::optional<Window> XSession::FindBelow(Window parent,
-                                          std::string_view title) {
+std::vector<Window> XSession::WindowsTitled(std::string_view title) {
+  std::vector<Window> found;
+  FindBelow(root_, title, found);
+  return found;
+}
+
+void XSession::FindBelow(Window parent, std::string_view title,
+                         std::vector<Window>& found) {
   for (const Window w : Children(parent)) {
-    if (Title(w) == title) return w;
-    if (auto below = FindBelow(w, title)) return below;
+    if (Title(w) == title) found.push_back(w);
+    FindBelow(w, title, found);
   }
-  return std::nullopt;
 }
 
 std::vector<Window> XSession::Children(Window window) {
@@ -199,11 +214,52 @@ void XSession::MovePointer(int root_x, int root_y) {
 }
 
 void XSession::PressKey(unsigned long keysym) {
+  FakeKey(keysym, true);
+  FakeKey(keysym, false);
+}
+
+void XSession::KeyDown(unsigned long keysym) { FakeKey(keysym, true); }
+void XSession::KeyUp(unsigned long keysym) { FakeKey(keysym, false); }
+
+void XSession::FakeKey(unsigned long keysym, bool down) {
   const KeyCode code = XKeysymToKeycode(display_, keysym);
   if (code == 0) throw std::runtime_error("no key for that keysym");
-  XTestFakeKeyEvent(display_, code, True, CurrentTime);
-  XTestFakeKeyEvent(display_, code, False, CurrentTime);
+  XTestFakeKeyEvent(display_, code, down, CurrentTime);
   XSync(display_, False);
+}
+
+void XSession::SendToRoot(Window window, const char* message, long data0,
+                          long data1) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, message, False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = data0;
+  event.xclient.data.l[1] = data1;
+  XSendEvent(display_, root_, False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSync(display_, False);
+}
+
+void XSession::Minimise(Window window) {
+  SendToRoot(window, "WM_CHANGE_STATE", IconicState, 0);
+}
+
+void XSession::Activate(Window window, bool map) {
+  // Source 2: a pager, which a window manager obeys.
+  SendToRoot(window, "_NET_ACTIVE_WINDOW", 2, CurrentTime);
+  if (map) {
+    XMapRaised(display_, window);
+    XSync(display_, False);
+  }
+}
+
+bool XSession::Viewable(Window window) {
+  ErrorTrap trap(display_);
+  XWindowAttributes attributes{};
+  const bool got = XGetWindowAttributes(display_, window, &attributes);
+  return got && !trap.Failed() && attributes.map_state == IsViewable;
 }
 
 void XSession::RequestClose(Window window) {

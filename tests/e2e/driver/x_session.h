@@ -23,9 +23,13 @@ class XSession {
   XSession& operator=(const XSession&) = delete;
 
   // The first viewable window under the root, depth first, whose WM_NAME is
-  // `title`; nothing when none shows within `timeout`.
+  // `title`, other than those in `except`; nothing when none shows within
+  // `timeout`.
   std::optional<Window> FindWindow(std::string_view title,
-                                   std::chrono::milliseconds timeout);
+                                   std::chrono::milliseconds timeout,
+                                   const std::vector<Window>& except = {});
+  // The viewable windows of that title now, depth first.
+  std::vector<Window> WindowsTitled(std::string_view title);
   // The viewable windows right below `window`, bottom to top.
   std::vector<Window> Children(Window window);
   // WM_NAME; empty for a window that has none or is gone.
@@ -42,6 +46,15 @@ class XSession {
   // Moves the pointer there, nothing more.
   void MovePointer(int root_x, int root_y);
   void PressKey(unsigned long keysym);
+  // Holds a key down, or lets it up; held, the server repeats it.
+  void KeyDown(unsigned long keysym);
+  void KeyUp(unsigned long keysym);
+  // What a window manager's clients ask of it (ICCCM 4.1.4, EWMH): to
+  // iconify a window, and to activate one, as a pager or a taskbar does;
+  // `map` also maps it, as some tools do whatever its state.
+  void Minimise(Window window);
+  void Activate(Window window, bool map);
+  bool Viewable(Window window);
   // WM_DELETE_WINDOW, as a window manager sends it for the close box.
   void RequestClose(Window window);
   // Resizes and waits (boundedly) until the window has the new size.
@@ -68,10 +81,13 @@ class XSession {
   int ColourTolerance() const;
 
  private:
+  void FakeKey(unsigned long keysym, bool down);
+  void SendToRoot(Window window, const char* message, long data0, long data1);
   bool HasProtocol(Window window, Atom protocol);
   void SendProtocol(Window window, Atom protocol, long time = CurrentTime);
   unsigned long PixelOf(platform::TColor colour);
-  std::optional<Window> FindBelow(Window parent, std::string_view title);
+  void FindBelow(Window parent, std::string_view title,
+                 std::vector<Window>& found);
 
   Display* display_;
   Window root_;

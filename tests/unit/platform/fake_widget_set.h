@@ -99,14 +99,18 @@ class FakeWidgetSet final : public platform::WidgetSet {
     forms.push_back(form.get());
     return form;
   }
-  void HandleMessage() override {
+  // An empty function in the queue stands for the end of the session.
+  bool HandleMessage() override {
     if (queue.empty()) throw std::logic_error("event loop ran dry");
     auto next = std::move(queue.front());
     queue.erase(queue.begin());
+    if (!next) return false;
     next();
+    return true;
   }
-  void ShowError(std::string_view, std::string_view text) override {
-    errors_shown.emplace_back(text);
+  std::string ApplicationTitle() override { return "fake"; }
+  void ShowError(std::string_view title, std::string_view text) override {
+    errors_shown.emplace_back(std::string(title) + ": " + std::string(text));
   }
 };
 

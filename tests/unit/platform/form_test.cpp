@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,24 @@ TEST_F(FormTest, RunShowsFocusesAndEndsWhenTheMainFormCloses) {
   EXPECT_TRUE(native.buttons[0]->focused);
   EXPECT_EQ(form->clicks.size(), 1u);
   EXPECT_EQ(widgets.queue.size(), 1u);
+}
+
+TEST_F(FormTest, RunEndsWhenTheDesktopSessionEnds) {
+  widgets.resources["TTESTFORM"] = kLayout;
+  application.CreateForm(form);
+  FakeWidgetSet::Form& native = *widgets.forms[0];
+  widgets.queue.push_back(nullptr);
+  widgets.queue.push_back([&] { native.buttons[0]->events->Clicked(); });
+  application.Run();
+  EXPECT_EQ(widgets.queue.size(), 1u);
+  EXPECT_TRUE(form->clicks.empty());
+}
+
+TEST_F(FormTest, AnErrorIsReportedOnStderrAndInABoxUnderTheTitle) {
+  testing::internal::CaptureStderr();
+  application.ShowException(std::runtime_error("it broke"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "it broke\n");
+  EXPECT_EQ(widgets.errors_shown, std::vector<std::string>{"fake: it broke"});
 }
 
 TEST_F(FormTest, InitializeLoadsTheApplicationIcon) {
