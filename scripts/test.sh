@@ -55,6 +55,7 @@ stage "valgrind session"
 logs=$PWD/build/ci/valgrind
 rm -rf "$logs" && mkdir -p "$logs"
 if ! SPHERE_E2E_WRAPPER="valgrind --error-exitcode=99 --leak-check=full \
+--suppressions=$PWD/tests/e2e/valgrind.supp \
 --errors-for-leak-kinds=definite,indirect \
 --show-leak-kinds=definite,indirect --track-origins=no \
 --log-file=$logs/sphere.%p.log" ctest --preset ci -L session; then

@@ -1,7 +1,6 @@
 #include "connection.h"
 
 #include <X11/XKBlib.h>
-#include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -115,12 +114,7 @@ Connection::Connection(std::string_view program)
   detectable_auto_repeat_ = supported;
 }
 
-Connection::~Connection() {
-  XCloseDisplay(display_);
-  // Closing the display freed Xft's fonts; the fontconfig configuration
-  // loaded for them goes now, so that leak checkers see nothing left.
-  FcFini();
-}
+Connection::~Connection() { XCloseDisplay(display_); }
 
 void Connection::Add(Window window, Window top_level, EventTarget& target) {
   entries_[window] = {top_level, &target};

@@ -134,35 +134,51 @@ namespace {
 constexpr const char* kFamily = "sans-serif";
 constexpr double kPixelSize = 12;
 
-XftFont* Open(const Connection& connection) {
+XftFont* OpenXft(const Connection& connection) {
   // The Render extension blends into a colormapped visual with colours of
   // its own (Xvfb's 8-bit PseudoColor shows boxes, not letters): there,
   // whole-pixel glyphs go through the core protocol in our own colour cells.
   const Bool blend = connection.visual()->c_class == TrueColor;
-  XftFont* font = XftFontOpen(
-      connection.display(), connection.screen(), XFT_FAMILY, XftTypeString,
-      kFamily, XFT_PIXEL_SIZE, XftTypeDouble, kPixelSize, XFT_ANTIALIAS,
-      XftTypeBool, blend, XFT_RENDER, XftTypeBool, blend, nullptr);
-  if (!font) {
-    throw Exception(ThisProgram().res_name + ": fontconfig has no font for " +
-                    kFamily);
-  }
-  return font;
+  return XftFontOpen(connection.display(), connection.screen(), XFT_FAMILY,
+                     XftTypeString, kFamily, XFT_PIXEL_SIZE, XftTypeDouble,
+                     kPixelSize, XFT_ANTIALIAS, XftTypeBool, blend, XFT_RENDER,
+                     XftTypeBool, blend, nullptr);
 }
 
 }  // namespace
 
 UiFont::UiFont(const Connection& connection)
-    : display_(connection.display()), font_(Open(connection)) {}
+    : display_(connection.display()), xft_(OpenXft(connection)) {
+  if (xft_) return;
+  core_ = XLoadQueryFont(display_, "fixed");
+  if (!core_) {
+    throw Exception(ThisProgram().res_name + ": fontconfig has no font for " +
+                    kFamily + ", and the X server has no \"fixed\"");
+  }
+}
 
-UiFont::~UiFont() { XftFontClose(display_, font_); }
+UiFont::~UiFont() {
+  if (xft_) XftFontClose(display_, xft_);
+  if (core_) XFreeFont(display_, core_);
+}
 
 int UiFont::Width(std::string_view utf8) const {
+  if (core_) {
+    // The core font is Latin-1, as STRING properties are.
+    const std::string latin1 = ToLatin1(utf8);
+    return XTextWidth(core_, latin1.data(), static_cast<int>(latin1.size()));
+  }
   XGlyphInfo extents{};
-  XftTextExtentsUtf8(display_, font_,
+  XftTextExtentsUtf8(display_, xft_,
                      reinterpret_cast<const FcChar8*>(utf8.data()),
                      static_cast<int>(utf8.size()), &extents);
   return extents.xOff;
+}
+
+int UiFont::Ascent() const { return core_ ? core_->ascent : xft_->ascent; }
+
+int UiFont::LineHeight() const {
+  return core_ ? core_->ascent + core_->descent : xft_->ascent + xft_->descent;
 }
 
 namespace {
@@ -184,6 +200,9 @@ Painter::Painter(const Connection& connection)
       font_(connection),
       gc_(XCreateGC(connection.display(), connection.root(), 0, nullptr)) {
   XSetGraphicsExposures(connection.display(), gc_, False);
+  if (const XFontStruct* core = font_.core()) {
+    XSetFont(connection.display(), gc_, core->fid);
+  }
 }
 
 Painter::~Painter() { XFreeGC(connection_.display(), gc_); }
@@ -237,6 +256,13 @@ void Painter::DrawFocusRect(Drawable target, int x, int y, int width,
 
 void Painter::DrawText(XftDraw* target, int x, int baseline,
                        std::string_view utf8, TColor colour) {
+  if (font_.core()) {
+    SetColour(colour);
+    const std::string latin1 = ToLatin1(utf8);
+    XDrawString(connection_.display(), XftDrawDrawable(target), gc_, x,
+                baseline, latin1.data(), static_cast<int>(latin1.size()));
+    return;
+  }
   // The pixel comes from our colour map, so text on a full 8-bit colormap
   // still gets the nearest colour instead of failing to allocate.
   const Rgb rgb = SplitColor(colour);
@@ -245,7 +271,7 @@ void Painter::DrawText(XftDraw* target, int x, int baseline,
   xft.color = {static_cast<unsigned short>(rgb.r * 257),
                static_cast<unsigned short>(rgb.g * 257),
                static_cast<unsigned short>(rgb.b * 257), 0xFFFF};
-  XftDrawStringUtf8(target, &xft, font_.get(), x, baseline,
+  XftDrawStringUtf8(target, &xft, font_.xft(), x, baseline,
                     reinterpret_cast<const FcChar8*>(utf8.data()),
                     static_cast<int>(utf8.size()));
 }

@@ -110,24 +110,29 @@ class PenCache {
   GC last_gc_ = nullptr;
 };
 
-// The desktop's control font, antialiased, found through fontconfig.
+// The desktop's control font, antialiased, found through fontconfig; where
+// fontconfig knows none, the core font every X server has, "fixed", so
+// that the program still starts.
 class UiFont {
  public:
-  // Throws platform::Exception when fontconfig knows no font at all.
+  // Throws platform::Exception when there is neither.
   explicit UiFont(const Connection& connection);
   ~UiFont();
   UiFont(const UiFont&) = delete;
   UiFont& operator=(const UiFont&) = delete;
 
-  XftFont* get() const { return font_; }
+  // Exactly one of these: the Xft font, or the core one.
+  XftFont* xft() const { return xft_; }
+  const XFontStruct* core() const { return core_; }
   // The advance of a line of text, in pixels.
   int Width(std::string_view utf8) const;
-  int Ascent() const { return font_->ascent; }
-  int LineHeight() const { return font_->ascent + font_->descent; }
+  int Ascent() const;
+  int LineHeight() const;
 
  private:
   Display* display_;
-  XftFont* font_;
+  XftFont* xft_;
+  XFontStruct* core_ = nullptr;
 };
 
 // Everything our windows draw with: colours, the pens of single pixels, and
@@ -153,7 +158,8 @@ class Painter {
   // The one-pixel dotted rectangle that marks keyboard focus.
   void DrawFocusRect(Drawable target, int x, int y, int width, int height,
                      TColor colour);
-  // One line of text, its baseline at `baseline`.
+  // One line of text, its baseline at `baseline`, on the window `target`
+  // draws to.
   void DrawText(XftDraw* target, int x, int baseline, std::string_view utf8,
                 TColor colour);
 
