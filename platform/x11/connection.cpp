@@ -18,6 +18,11 @@ namespace {
 // it without allocating: they run with Xlib's C code on the stack.
 char g_program[64] = "?";
 
+// The one error an ExpectedError lets through, and whether it came.
+int g_expected_request = -1;
+int g_expected_error = -1;
+bool g_expected_happened = false;
+
 [[noreturn]] void Die() {
   std::fflush(stderr);
   // No destructors: they would talk to the server again.
@@ -31,6 +36,11 @@ int OnConnectionLost(Display* display) {
 }
 
 int OnProtocolError(Display* display, XErrorEvent* error) {
+  if (error->request_code == g_expected_request &&
+      error->error_code == g_expected_error) {
+    g_expected_happened = true;
+    return 0;
+  }
   char what[160] = {};
   XGetErrorText(display, error->error_code, what, sizeof what);
   char number[16];
@@ -172,6 +182,26 @@ bool Connection::IsProtocol(const XEvent& event, Atom protocol) const {
 
 bool Connection::IsCloseRequest(const XEvent& event) const {
   return IsProtocol(event, atoms_.wm_delete_window);
+}
+
+Connection::ExpectedError::ExpectedError(Connection& connection,
+                                         int request_code, int error_code)
+    : connection_(connection) {
+  // What is queued before belongs to no one's expectation.
+  XSync(connection_.display(), False);
+  g_expected_request = request_code;
+  g_expected_error = error_code;
+  g_expected_happened = false;
+}
+
+bool Connection::ExpectedError::Happened() {
+  XSync(connection_.display(), False);
+  return g_expected_happened;
+}
+
+Connection::ExpectedError::~ExpectedError() {
+  XSync(connection_.display(), False);
+  g_expected_request = g_expected_error = -1;
 }
 
 Connection::ModalScope::ModalScope(Connection& connection, Window top_level)

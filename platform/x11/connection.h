@@ -65,6 +65,22 @@ class Connection {
   // A window manager's WM_DELETE_WINDOW message: the user closed the window.
   bool IsCloseRequest(const XEvent& event) const;
 
+  // While it lives, that one error of that one request is expected and
+  // dropped; any other still ends the process.
+  class ExpectedError {
+   public:
+    ExpectedError(Connection& connection, int request_code, int error_code);
+    ~ExpectedError();
+    ExpectedError(const ExpectedError&) = delete;
+    ExpectedError& operator=(const ExpectedError&) = delete;
+
+    // Whether the requests made so far met it; waits for the server.
+    bool Happened();
+
+   private:
+    Connection& connection_;
+  };
+
   // Makes `top_level` modal for as long as this lives.
   class ModalScope {
    public:

@@ -1,5 +1,6 @@
 #include "error_box.h"
 
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -137,10 +138,14 @@ void ErrorBox::Run() {
 void ErrorBox::OnEvent(const XEvent& event) {
   switch (event.type) {
     case Expose:
-      // Viewable now, so it can take the keyboard, as a modal box should.
+      // Viewable now, so it can take the keyboard, as a modal box should;
+      // unless it has been unmapped since, which the protocol reports as
+      // BadMatch: then at the next exposure.
       if (!focus_taken_) {
+        Connection::ExpectedError unmapped(connection_, X_SetInputFocus,
+                                           BadMatch);
         XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
-        focus_taken_ = true;
+        focus_taken_ = !unmapped.Happened();
       }
       if (event.xexpose.count == 0) Paint();
       break;

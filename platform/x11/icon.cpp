@@ -1,9 +1,14 @@
 #include "icon.h"
 
+#include <X11/Xutil.h>
 #include <png.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
+
+#include "drawing.h"
 
 namespace platform::x11 {
 
@@ -47,6 +52,59 @@ std::vector<long> IconProperty(std::span<const IconImage> images) {
     data.insert(data.end(), image.argb.begin(), image.argb.end());
   }
   return data;
+}
+
+IconPixmaps MakeIconPixmaps(const Connection& connection,
+                            std::span<const IconImage> images) {
+  Visual* visual = connection.visual();
+  if (images.empty() || visual->c_class != TrueColor) return {};
+  const IconImage* image = &images.front();
+  for (const IconImage& candidate : images) {
+    if (std::abs(candidate.width - 48) < std::abs(image->width - 48)) {
+      image = &candidate;
+    }
+  }
+  Display* display = connection.display();
+  const int depth = DefaultDepth(display, connection.screen());
+  const auto width = static_cast<unsigned>(image->width);
+  const auto height = static_cast<unsigned>(image->height);
+  // XDestroyImage frees the pixels with free().
+  const auto bytes = static_cast<std::size_t>(width) * height * 4;
+  auto* pixels = static_cast<char*>(std::malloc(bytes));
+  if (!pixels) return {};
+  XImage* ximage = XCreateImage(display, visual, static_cast<unsigned>(depth),
+                                ZPixmap, 0, pixels, width, height, 32, 0);
+  if (!ximage) {
+    std::free(pixels);
+    return {};
+  }
+  const ChannelMasks masks{visual->red_mask, visual->green_mask,
+                           visual->blue_mask};
+  // The mask as a bitmap: rows padded to bytes, the first pixel the lowest
+  // bit.
+  const std::size_t stride = (width + 7) / 8;
+  std::vector<char> mask(stride * height, 0);
+  for (unsigned y = 0; y < height; ++y) {
+    for (unsigned x = 0; x < width; ++x) {
+      const std::uint32_t argb = image->argb[y * width + x];
+      const Rgb rgb{static_cast<std::uint8_t>(argb >> 16),
+                    static_cast<std::uint8_t>(argb >> 8),
+                    static_cast<std::uint8_t>(argb)};
+      XPutPixel(ximage, static_cast<int>(x), static_cast<int>(y),
+                TrueColorPixel(masks, rgb));
+      if ((argb >> 24) >= 128) mask[y * stride + x / 8] |= char(1 << (x % 8));
+    }
+  }
+  IconPixmaps pixmaps;
+  pixmaps.image = XCreatePixmap(display, connection.root(), width, height,
+                                static_cast<unsigned>(depth));
+  GC gc = XCreateGC(display, pixmaps.image, 0, nullptr);
+  XPutImage(display, pixmaps.image, gc, ximage, 0, 0, 0, 0, width, height);
+  XFreeGC(display, gc);
+  XDestroyImage(ximage);
+  pixmaps.mask = XCreateBitmapFromData(display, connection.root(), mask.data(),
+                                       width, height);
+  return pixmaps;
 }
 
 }  // namespace platform::x11

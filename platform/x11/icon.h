@@ -4,6 +4,9 @@
 #include <span>
 #include <vector>
 
+#include "connection.h"
+#include "top_level.h"
+
 namespace platform::x11 {
 
 // One image of the application icon, as _NET_WM_ICON wants it: 0xAARRGGBB
@@ -26,5 +29,12 @@ IconImage DecodePng(std::span<const std::uint8_t> file);
 // each in turn. Xlib takes format-32 data as an array of long, even where
 // long has 64 bits, so that is what this is.
 std::vector<long> IconProperty(std::span<const IconImage> images);
+
+// WM_HINTS' pixmaps from the image nearest 48 pixels: what older window
+// managers such as twm show. On TrueColor visuals only: elsewhere every
+// pixel would take a colormap cell that the picture needs, and such window
+// managers fall back to their own icon.
+IconPixmaps MakeIconPixmaps(const Connection& connection,
+                            std::span<const IconImage> images);
 
 }  // namespace platform::x11

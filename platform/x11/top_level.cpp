@@ -162,9 +162,20 @@ WindowGroup::WindowGroup(const Connection& connection)
                                   1, 1, 0, 0, 0)) {
   SetTitle(connection_, leader_, ThisProgram().title);
   SetProgramProperties(leader_);
+  ApplyIcon(leader_);
 }
 
-WindowGroup::~WindowGroup() { XDestroyWindow(connection_.display(), leader_); }
+WindowGroup::~WindowGroup() {
+  FreePixmaps();
+  XDestroyWindow(connection_.display(), leader_);
+}
+
+void WindowGroup::FreePixmaps() {
+  for (const Pixmap pixmap : {pixmaps_.image, pixmaps_.mask}) {
+    if (pixmap != None) XFreePixmap(connection_.display(), pixmap);
+  }
+  pixmaps_ = {};
+}
 
 void WindowGroup::Join(Window top_level) {
   SetProgramProperties(top_level);
@@ -178,8 +189,10 @@ void WindowGroup::Join(Window top_level) {
 
 void WindowGroup::Leave(Window top_level) { std::erase(members_, top_level); }
 
-void WindowGroup::SetIcon(std::vector<long> data) {
+void WindowGroup::SetIcon(std::vector<long> data, IconPixmaps pixmaps) {
+  FreePixmaps();
   icon_ = std::move(data);
+  pixmaps_ = pixmaps;
   ApplyIcon(leader_);
   for (const Window member : members_) ApplyIcon(member);
 }
@@ -198,16 +211,21 @@ void WindowGroup::SetProgramProperties(Window window) {
   SetString(connection_, window, XA_WM_CLIENT_MACHINE, XA_STRING, program.host);
   SetWindowProperty(connection_, window, connection_.atoms().wm_client_leader,
                     leader_);
+}
 
+void WindowGroup::ApplyIcon(Window window) {
   XPtr<XWMHints> hints(XAllocWMHints());
   hints->flags = InputHint | StateHint | WindowGroupHint;
   hints->input = True;
   hints->initial_state = NormalState;
   hints->window_group = leader_;
-  XSetWMHints(display, window, hints.get());
-}
+  if (pixmaps_.image != None) {
+    hints->flags |= IconPixmapHint | IconMaskHint;
+    hints->icon_pixmap = pixmaps_.image;
+    hints->icon_mask = pixmaps_.mask;
+  }
+  XSetWMHints(connection_.display(), window, hints.get());
 
-void WindowGroup::ApplyIcon(Window window) {
   const Atom property = connection_.atoms().net_wm_icon;
   if (icon_.empty()) {
     XDeleteProperty(connection_.display(), window, property);

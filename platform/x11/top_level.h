@@ -55,6 +55,13 @@ void SetPlacementHints(const Connection& connection, Window window,
 void SetAtomProperty(const Connection& connection, Window window, Atom property,
                      Atom value);
 
+// The application icon as older window managers take it from WM_HINTS: an
+// image of the screen's depth and a one-bit mask of the pixels it shows.
+struct IconPixmaps {
+  Pixmap image = None;
+  Pixmap mask = None;
+};
+
 // The hidden window that leads the group of all our top-levels, and what
 // they share: the application's name, class and icon.
 class WindowGroup {
@@ -73,17 +80,20 @@ class WindowGroup {
   void Join(Window top_level);
   void Leave(Window top_level);
 
-  // _NET_WM_ICON data for the leader and every member; empty removes it.
-  void SetIcon(std::vector<long> data);
+  // The icon of the leader and every member: _NET_WM_ICON data (empty
+  // removes it) and the pixmaps, which the group frees when it goes.
+  void SetIcon(std::vector<long> data, IconPixmaps pixmaps);
 
  private:
   void SetProgramProperties(Window window);
   void ApplyIcon(Window window);
+  void FreePixmaps();
 
   const Connection& connection_;
   Window leader_;
   std::vector<Window> members_;
   std::vector<long> icon_;
+  IconPixmaps pixmaps_;
 };
 
 }  // namespace platform::x11

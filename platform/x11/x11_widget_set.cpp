@@ -44,7 +44,7 @@ bool X11WidgetSet::LoadApplicationIcon(std::string_view name) {
     }
   }
   if (images.empty()) return false;
-  group_.SetIcon(IconProperty(images));
+  group_.SetIcon(IconProperty(images), MakeIconPixmaps(connection_, images));
   return true;
 }
 
