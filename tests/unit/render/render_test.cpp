@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "recording.h"
 #include "render/extended.h"
 #include "render/grid.h"
 #include "render/memory_area.h"
@@ -18,9 +19,9 @@ namespace {
 using platform::TColor;
 using render::MemoryArea;
 
-struct Point {
-  double x, y, z;
-};
+using render_testing::Bits;
+using render_testing::Point;
+using render_testing::RecordingArea;
 
 std::vector<Point> RecordDraw() {
   std::vector<Point> points;
@@ -30,8 +31,6 @@ std::vector<Point> RecordDraw() {
   });
   return points;
 }
-
-std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 
 #define EXPECT_SAME_BITS(actual, expected) \
   EXPECT_EQ(Bits(actual), Bits(expected)) << (actual) << " vs " << (expected)
@@ -97,26 +96,6 @@ TEST(DrawSphere, PlotsEveryFrontPointInColumnOrder) {
 
   for (const Point& p : points) ASSERT_GE(p.z, 0.0);
 }
-
-// Records every write without clipping, to see what the renderer asks for.
-class RecordingArea final : public render::DrawingArea {
- public:
-  RecordingArea(int w, int h) : w_(w), h_(h) {}
-  int Width() const override { return w_; }
-  int Height() const override { return h_; }
-  void SetPixel(int x, int y, TColor c) override {
-    writes.push_back({x, y, c});
-  }
-
-  struct Write {
-    int x, y;
-    TColor colour;
-  };
-  std::vector<Write> writes;
-
- private:
-  int w_, h_;
-};
 
 TEST(PlotPoint, ProjectsAndShadesTheRulePoints) {
   struct Case {
