@@ -15,7 +15,7 @@ constexpr auto kRunTimeout = std::chrono::minutes(15);
 Outcome RunCommand(const std::vector<std::string>& argv) {
   e2e::ChildProcess process({argv, e2e::EnvironmentWith({})});
   const std::optional<int> code = process.WaitForExit(kRunTimeout);
-  return {code, process.Stdout() + process.Stderr()};
+  return {code, process.Stdout() + process.Stderr(), process.Stderr()};
 }
 
 std::string Describe(const std::vector<std::string>& argv,

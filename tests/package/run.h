@@ -9,6 +9,7 @@ namespace package_test {
 struct Outcome {
   std::optional<int> exit_code;  // nothing when it did not end in time
   std::string output;            // stdout, then stderr
+  std::string errors;            // stderr alone
 };
 
 // Runs `argv` (argv[0] looked up on PATH) to its end, boundedly.
