@@ -133,7 +133,7 @@ TEST(DebianPackageTest, UnpacksIntoARootWhoseProgramDrawsAndClosesCleanly) {
       "Version",  "Depends", "Recommends", "Homepage"};
   const Outcome control = RunCommand(fields);
   ASSERT_EQ(control.exit_code, 0) << Describe(fields, control);
-  auto field = ControlFields(control.output);
+  auto field = ControlFields(control.out);
   EXPECT_EQ(field["Package"], "sphere");
   EXPECT_EQ(field["Version"], SPHERE_VERSION);
   // The captions' font, which the program can do without.
@@ -148,7 +148,7 @@ TEST(DebianPackageTest, UnpacksIntoARootWhoseProgramDrawsAndClosesCleanly) {
 
   const std::vector<std::string> lintian = LintianCommand(deb, scratch.path());
   const Outcome linted = RunCommand(lintian);
-  EXPECT_TRUE(linted.exit_code == 0 && linted.output.empty())
+  EXPECT_TRUE(linted.exit_code == 0 && linted.out.empty() && linted.err.empty())
       << Describe(lintian, linted);
 
   const std::vector<std::string> unpack = {"dpkg-deb", "-x", deb.string(),

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <vector>
 
 #include "package/png_size.h"
+#include "package/read_file.h"
 #include "package/run.h"
 
 namespace package_test {
@@ -33,11 +33,6 @@ std::string ValueOf(const std::map<std::string, std::string>& entry,
                     const std::string& key) {
   const auto found = entry.find(key);
   return found == entry.end() ? std::string() : found->second;
-}
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // The text of a copyright file's stand-alone License paragraph, as Debian's
@@ -117,7 +112,8 @@ void ExpectDesktopLayout(const fs::path& usr) {
   const std::vector<std::string> validate = {"desktop-file-validate",
                                              desktop.string()};
   const Outcome validated = RunCommand(validate);
-  EXPECT_TRUE(validated.exit_code == 0 && validated.output.empty())
+  EXPECT_TRUE(validated.exit_code == 0 && validated.out.empty() &&
+              validated.err.empty())
       << Describe(validate, validated);
   // A desktop starts the program by its name on PATH and finds the icon by
   // its name in the theme.
@@ -146,7 +142,7 @@ void ExpectDesktopLayout(const fs::path& usr) {
   const std::vector<std::string> man = {"man", "--warnings", "-l",
                                         (usr / kManPage).string()};
   const Outcome rendered = RunCommand(man);
-  EXPECT_TRUE(rendered.exit_code == 0 && rendered.errors.empty())
+  EXPECT_TRUE(rendered.exit_code == 0 && rendered.err.empty())
       << Describe(man, rendered);
 
   ExpectLicenceOf(usr / kCopyright);
