@@ -75,13 +75,15 @@ std::string WindowClass(const std::string& display_name, Window window) {
   return name;
 }
 
-// Lintian, its info and pedantic tags shown too. It will not run as root,
-// and CI runs as root: there it runs as nobody, with a home of its own in
-// `scratch` and a way through to the package.
+// Lintian, its info and pedantic tags shown too, in a locale every system
+// has. It will not run as root, and CI runs as root: there it runs as
+// nobody, with a home of its own in `scratch` and a way through to the
+// package.
 std::vector<std::string> LintianCommand(const fs::path& deb,
                                         const fs::path& scratch) {
-  std::vector<std::string> argv = {"lintian", "--display-info", "--pedantic",
-                                   deb.string()};
+  std::vector<std::string> argv = {"env",        "LC_ALL=C.UTF-8",
+                                   "lintian",    "--display-info",
+                                   "--pedantic", deb.string()};
   if (geteuid() != 0) return argv;
   const passwd* nobody = getpwnam("nobody");
   if (!nobody) throw std::runtime_error("no user nobody to run lintian as");
@@ -94,10 +96,10 @@ std::vector<std::string> LintianCommand(const fs::path& deb,
     fs::permissions(dir, fs::perms::others_exec, fs::perm_options::add);
   }
   fs::permissions(deb, fs::perms::others_read, fs::perm_options::add);
+  argv.insert(argv.begin() + 1, "HOME=" + home.string());
   argv.insert(argv.begin(),
               {"setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
-               "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups",
-               "env", "HOME=" + home.string()});
+               "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups"});
   return argv;
 }
 

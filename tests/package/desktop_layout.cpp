@@ -139,8 +139,10 @@ void ExpectDesktopLayout(const fs::path& usr) {
   const Outcome checked = RunCommand(appstream);
   EXPECT_EQ(checked.exit_code, 0) << Describe(appstream, checked);
 
-  const std::vector<std::string> man = {"man", "--warnings", "-l",
-                                        (usr / kManPage).string()};
+  // In a locale every system has, so that only the page can give warnings.
+  const std::vector<std::string> man = {"env", "LC_ALL=C.UTF-8",
+                                        "man", "--warnings",
+                                        "-l",  (usr / kManPage).string()};
   const Outcome rendered = RunCommand(man);
   EXPECT_TRUE(rendered.exit_code == 0 && rendered.err.empty())
       << Describe(man, rendered);
