@@ -15,7 +15,9 @@ fi
 
 export WINEPREFIX=$1 WINEARCH=win32 WINEDEBUG=-all
 # No Mono or Gecko: nothing here needs them, and asking for them stalls.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No menu builder: an installer's Start-menu shortcuts stay in the prefix
+# instead of becoming entries in the desktop's menu.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 shift
 
 if [ ! -e "$WINEPREFIX/.made" ]; then

@@ -20,6 +20,9 @@ test_packages=(
   g++-mingw-w64-i686 wine wine32:i386 fonts-wine
   # Sanitizers, Valgrind, libFuzzer, and the desktop entry's checker.
   clang libclang-rt-14-dev valgrind desktop-file-utils
+  # The packages: the Windows installer's maker, and the checkers of the
+  # Debian package, its AppStream data and its man page.
+  nsis lintian appstream man-db
 )
 
 packages=("${run_packages[@]}")

@@ -36,6 +36,10 @@ stage "windows build and tests"
 cmake --preset windows
 cmake --build --preset windows -j "$(nproc)"
 ctest --preset windows -j "$(nproc)"
+# Its installer and zip, whose sizes the summary gives.
+cpack --preset windows
+note "$(cd build/windows && stat -c '%n %s bytes' sphere-*.exe sphere-*.zip |
+  paste -sd ',' | sed 's/,/, /g')"
 
 stage "native build and tests"
 cmake --preset ci
@@ -87,7 +91,9 @@ rm -rf "$corpus"
 grep -e "^Done" -e "^stat::" build/fuzz/fuzz.log
 note "$(grep -o "^Done [0-9]* runs in [0-9]* second(s)" build/fuzz/fuzz.log)"
 
-# The install layout and the Debian package, from the native build.
+# The install layout and the Debian package from the native build (lintian
+# passes it), and the Windows zip and installer (installed, started and
+# uninstalled under Wine) from the Windows build.
 stage "package"
 ctest --preset ci -L package
 

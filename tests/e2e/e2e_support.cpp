@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <optional>
 
-#include "e2e/driver/wait.h"
 #include "e2e/driver/wine_support.h"
 
 namespace e2e {
@@ -111,13 +110,9 @@ void SphereTest::SetUp() {
                                             Options());
   if (Program() == ProgramKind::kLinux) return;
   // Wine paints the form a moment after it maps it, in its theme's colour.
-  std::optional<platform::TColor> background;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        background = PaintedBackground(sphere_->x, sphere_->form);
-        return background.has_value();
-      },
-      kWindowTimeout))
+  const std::optional<platform::TColor> background =
+      WaitForPaintedBackground(*sphere_);
+  ASSERT_TRUE(background)
       << "the form never showed its background with the Draw button on it";
   background_ = *background;
 }

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "e2e/driver/sphere_program.h"
+#include "e2e/driver/wait.h"
 
 namespace e2e {
 namespace {
@@ -71,6 +71,18 @@ std::optional<platform::TColor> PaintedBackground(XSession& x, Window form) {
            .empty()) {
     return std::nullopt;
   }
+  return background;
+}
+
+std::optional<platform::TColor> WaitForPaintedBackground(
+    SphereProgram& program) {
+  std::optional<platform::TColor> background;
+  WaitUntil(
+      [&] {
+        background = PaintedBackground(program.x, program.form);
+        return background.has_value();
+      },
+      kWindowTimeout);
   return background;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "e2e/driver/child_process.h"
+#include "e2e/driver/sphere_program.h"
 #include "e2e/driver/x_session.h"
 #include "platform/colour.h"
 
@@ -38,5 +39,10 @@ bool WaitForWineToEnd(const std::string& prefix);
 // the theme's button face, and until Wine first paints, the window shows
 // whatever lay under it, as often as not one colour too.
 std::optional<platform::TColor> PaintedBackground(XSession& x, Window form);
+
+// The program's background once its form has painted, waited for
+// boundedly; nothing when it never does.
+std::optional<platform::TColor> WaitForPaintedBackground(
+    SphereProgram& program);
 
 }  // namespace e2e
