@@ -16,7 +16,8 @@ namespace render {
 // a drawing's time.
 template <typename Plot>
 void DrawSphere(Plot&& plot) {
-  const X87ExtendedPrecision precision;
+  // Empty, so unused, where there is no x87 unit.
+  [[maybe_unused]] const X87ExtendedPrecision precision;
   for (double x = kGridStart; x <= kGridEnd; x = NextGridValue(x)) {
     const Extended rest = Extended{1} - static_cast<Extended>(x) * x;
     for (double y = kGridStart; y <= kGridEnd; y = NextGridValue(y)) {
