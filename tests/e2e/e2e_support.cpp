@@ -9,7 +9,53 @@
 namespace e2e {
 namespace {
 
-const WineSetup kWine{WINE_RUN, WINE_PREFIX, SPHERE_WINDOWS_EXE};
+const WineSetup kWine32{WINE_RUN, "win32", WINE32_PREFIX, SPHERE_WINDOWS_EXE};
+const WineSetup kWine64{WINE_RUN, "win64", WINE64_PREFIX,
+                        SPHERE_WINDOWS_X64_EXE};
+
+bool UnderWine(ProgramKind kind) {
+  return kind == ProgramKind::kWine32 || kind == ProgramKind::kWine64;
+}
+const WineSetup& WineOf(ProgramKind kind) {
+  return kind == ProgramKind::kWine64 ? kWine64 : kWine32;
+}
+
+// The program of another build that a test runs, and the preset that
+// builds it.
+struct OtherBuild {
+  const char* what;
+  const char* program;
+  const char* preset;
+};
+std::optional<OtherBuild> OtherBuildOf(ProgramKind kind) {
+  switch (kind) {
+    case ProgramKind::kWine32:
+      return OtherBuild{"32-bit Windows", SPHERE_WINDOWS_EXE, "windows"};
+    case ProgramKind::kWine64:
+      return OtherBuild{"64-bit Windows", SPHERE_WINDOWS_X64_EXE,
+                        "windows-x64"};
+    case ProgramKind::kArm64:
+      return OtherBuild{"arm64", SPHERE_ARM64_PROGRAM, "arm64"};
+    case ProgramKind::kLinux:
+      break;
+  }
+  return std::nullopt;
+}
+
+// How a test starts its program. The arm64 one runs here through qemu's
+// user-mode emulation.
+Command CommandOf(ProgramKind kind) {
+  switch (kind) {
+    case ProgramKind::kLinux:
+      return SphereCommand();
+    case ProgramKind::kArm64:
+      return {{ARM64_EMULATOR, SPHERE_ARM64_PROGRAM}, EnvironmentWith({})};
+    case ProgramKind::kWine32:
+    case ProgramKind::kWine64:
+      break;
+  }
+  return WineSphereCommand(WineOf(kind));
+}
 
 }  // namespace
 
@@ -27,18 +73,17 @@ Image SphereTest::EmptyArea() const {
 }
 
 void SphereTest::SetUp() {
-  if (Program() == ProgramKind::kLinux) {
-    sphere_ = std::make_unique<SphereProgram>(SphereCommand(), Options());
-    return;
+  if (const auto build = OtherBuildOf(Program());
+      build && !std::filesystem::is_regular_file(build->program)) {
+    GTEST_SKIP() << "no " << build->what << " build: " << build->program
+                 << " is missing (cmake --preset " << build->preset
+                 << " && cmake --build --preset " << build->preset << ")";
   }
-  if (!std::filesystem::is_regular_file(kWine.exe)) {
-    GTEST_SKIP() << "no Windows build: " << kWine.exe
-                 << " is missing (cmake --preset windows && cmake --build "
-                    "--preset windows)";
+  if (UnderWine(Program())) {
+    ASSERT_NO_THROW(PrepareWine(WineOf(Program())));
   }
-  ASSERT_NO_THROW(PrepareWine(kWine));
-  sphere_ =
-      std::make_unique<SphereProgram>(WineSphereCommand(kWine), Options());
+  sphere_ = std::make_unique<SphereProgram>(CommandOf(Program()), Options());
+  if (!UnderWine(Program())) return;
   // Wine paints the form a moment after it maps it, in its theme's colour.
   std::optional<platform::TColor> background;
   ASSERT_TRUE(WaitUntil(
@@ -57,9 +102,9 @@ void SphereTest::TearDown() {
     EXPECT_EQ(sphere_->process.WaitForExit(kExitTimeout), 0)
         << "closing the window; stderr: " << sphere_->process.Stderr();
   }
-  if (sphere_ && Program() == ProgramKind::kWine) {
+  if (sphere_ && UnderWine(Program())) {
     sphere_.reset();
-    EXPECT_TRUE(WaitForWineToEnd(kWine.prefix))
+    EXPECT_TRUE(WaitForWineToEnd(WineOf(Program()).prefix))
         << "Wine's processes did not end";
   }
 }
