@@ -1,11 +1,11 @@
-// The Draw command as a user sees it, the Linux program beside the 32-bit
-// and the 64-bit Windows ones under Wine: on one private Xvfb, each is started
-// afresh for every run (under Wine the window keeps its picture when covered,
-// so only a new program shows an empty drawing area) and timed from the click
-// on Draw to the drawing area showing the complete picture. The screen is
-// polled: the looks load the X server a little, and a time is the end of the
-// first look that saw the picture complete, which the drawing ended before, but
-// after the look before had started.
+// The Draw command as a user sees it, the Linux program beside the Windows
+// ones under Wine: on one private Xvfb, each is started afresh for every run
+// (under Wine the window keeps its picture when covered, so only a new
+// program shows an empty drawing area) and timed from the click on Draw to
+// the drawing area showing the complete picture. The screen is polled: the
+// looks load the X server a little, and a time is the end of the first look
+// that saw the picture complete, which the drawing ended before, but after
+// the look before had started.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
