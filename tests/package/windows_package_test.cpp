@@ -127,7 +127,7 @@ class WindowsPackageTest : public testing::Test {
   // Runs a program under Wine in the scratch prefix, to its end and that of
   // Wine's own processes, and says how it ended.
   Outcome UnderWine(const std::vector<std::string>& argv) {
-    std::vector<std::string> command = {WINE_RUN, wine_.prefix};
+    std::vector<std::string> command = {WINE_RUN, wine_.arch, wine_.prefix};
     command.insert(command.end(), argv.begin(), argv.end());
     Outcome outcome = RunCommand(command);
     EXPECT_TRUE(e2e::WaitForWineToEnd(wine_.prefix))
@@ -155,7 +155,8 @@ class WindowsPackageTest : public testing::Test {
   }
 
   ScratchDir scratch_;
-  e2e::WineSetup wine_{WINE_RUN, (scratch_.path() / "prefix").string(), ""};
+  e2e::WineSetup wine_{WINE_RUN, "win32", (scratch_.path() / "prefix").string(),
+                       ""};
 };
 
 TEST_F(WindowsPackageTest, ZipHoldsTheStrippedProgramItsLicenceAndAReadme) {
@@ -215,7 +216,7 @@ TEST_F(WindowsPackageTest, InstallsStartsFromTheStartMenuAndUninstalls) {
   {
     // As a click on the shortcut starts it; `start /wait` ends with it.
     e2e::SphereProgram sphere(
-        {{WINE_RUN, wine_.prefix, "start", "/wait", "/unix",
+        {{WINE_RUN, wine_.arch, wine_.prefix, "start", "/wait", "/unix",
           (prefix / kShortcutDir / "Sphere.lnk").string()},
          e2e::EnvironmentWith({})});
     const std::optional<platform::TColor> background =

@@ -24,7 +24,8 @@ namespace render {
 // roots overlap instead of each waiting for the plot before it.
 template <typename Plot>
 void DrawSphereGrid(Extended step, Plot&& plot) {
-  const X87ExtendedPrecision precision;
+  // Empty, so unused, where there is no x87 unit.
+  [[maybe_unused]] const X87ExtendedPrecision precision;
   std::vector<double> values;
   std::vector<Extended> squares;
   for (double v = kGridStart; v <= kGridEnd; v = NextGridValue(v, step)) {

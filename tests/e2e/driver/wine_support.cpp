@@ -25,20 +25,19 @@ std::optional<int> RunWineserver(const std::string& prefix,
 }  // namespace
 
 Command WineSphereCommand(const WineSetup& setup) {
-  return {{setup.wine_run, setup.prefix, setup.exe}, EnvironmentWith({})};
+  return {{setup.wine_run, setup.arch, setup.prefix, setup.exe},
+          EnvironmentWith({})};
 }
 
 void PrepareWine(const WineSetup& setup) {
   if (!std::filesystem::is_regular_file(setup.exe)) {
     throw std::runtime_error("no " + setup.exe +
-                             ": build the Windows program first (cmake "
-                             "--preset windows && cmake --build --preset "
-                             "windows)");
+                             ": build that Windows program first");
   }
   // A console program that does nothing: wine-run.sh makes the prefix
   // before it runs it, so that the window waits need not cover that.
   ChildProcess nothing(
-      Command{{setup.wine_run, setup.prefix, "cmd", "/c", "exit"},
+      Command{{setup.wine_run, setup.arch, setup.prefix, "cmd", "/c", "exit"},
               EnvironmentWith({})});
   const std::optional<int> code = nothing.WaitForExit(kPrefixTimeout);
   if (code != 0) {

@@ -12,14 +12,15 @@
 
 namespace e2e {
 
-// The Windows program and how the build runs it under Wine.
+// A Windows program and how the build runs it under Wine.
 struct WineSetup {
   std::string wine_run;  // cmake/wine-run.sh
+  std::string arch;      // win32 or win64, as the program is built
   std::string prefix;    // a Wine prefix of our own, made on first use
   std::string exe;       // sphere.exe
 };
 
-// `wine-run.sh PREFIX sphere.exe`, in this process's environment.
+// `wine-run.sh ARCH PREFIX sphere.exe`, in this process's environment.
 Command WineSphereCommand(const WineSetup& setup);
 
 // Gets Wine ready for a program on a display of its own: makes the prefix

@@ -29,7 +29,7 @@ using render_testing::RecordingArea;
 // at every point the products, the differences and the root in the wide
 // format.
 std::vector<Point> PlainWalk(Extended step) {
-  const render::X87ExtendedPrecision precision;
+  [[maybe_unused]] const render::X87ExtendedPrecision precision;
   std::vector<Point> points;
   for (double x = render::kGridStart; x <= render::kGridEnd;
        x = render::NextGridValue(x, step)) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "fingerprint.h"
 #include "recording.h"
 #include "render/extended.h"
 #include "render/grid.h"
@@ -95,6 +96,19 @@ TEST(DrawSphere, PlotsEveryFrontPointInColumnOrder) {
   EXPECT_EQ(per_column[Bits(grid[334])], 666);
 
   for (const Point& p : points) ASSERT_GE(p.z, 0.0);
+}
+
+TEST(DrawSphere, HandsOnTheSamePointsWhereverItsArithmeticIsTheSame) {
+  // Every bit of all 349046 points: with 64-bit significands as drawn on
+  // x86-64 Linux, in plain double as drawn with -mlong-double-64. A fused
+  // multiply-subtract in 1 - x x - y y rounds once where double rounds
+  // twice, and moves some depths by their last bit.
+  Fingerprint fingerprint;
+  render::DrawSphere(
+      [&](double x, double y, double z) { fingerprint.Add(x, y, z); });
+  EXPECT_EQ(fingerprint.value,
+            render::kHasExtended ? 0x42698c077e430a7du : 0xc169471beaf08b14u)
+      << std::hex << fingerprint.value;
 }
 
 TEST(PlotPoint, ProjectsAndShadesTheRulePoints) {
@@ -242,6 +256,24 @@ TEST(Picture, IsTheSameOnEveryTarget) {
   // The points differ in their last bits where long double is not the
   // 80-bit format; the picture does not.
   EXPECT_EQ(PictureHash(Picture().area), 0xf98bd14cd7d791dfu);
+}
+
+TEST(Picture, IsWrittenTheSameOnEveryTarget) {
+  // Every write, in order: where a point lands and its colour, whatever
+  // later writes cover.
+  RecordingArea recorded(501, 504);
+  render::DrawSphere([&](double x, double y, double z) {
+    render::PlotPoint(recorded, x, y, z);
+  });
+  ASSERT_EQ(recorded.writes.size(), 349046u);
+  Fingerprint fingerprint;
+  for (const auto& w : recorded.writes) {
+    fingerprint.Add(static_cast<std::uint32_t>(w.x));
+    fingerprint.Add(static_cast<std::uint32_t>(w.y));
+    fingerprint.Add(w.colour);
+  }
+  EXPECT_EQ(fingerprint.value, 0xcb3e2f57edaf9479u)
+      << std::hex << fingerprint.value;
 }
 
 TEST(Picture, DrawingTwiceLeavesTheSamePicture) {
