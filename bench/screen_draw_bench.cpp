@@ -1,5 +1,5 @@
 // The Draw command as a user sees it, the Linux program beside the Windows
-// one under Wine: on one private Xvfb, each is started afresh for every run
+// ones under Wine: on one private Xvfb, each is started afresh for every run
 // (under Wine the window keeps its picture when covered, so only a new
 // program shows an empty drawing area) and timed from the click on Draw to
 // the drawing area showing the complete picture. The screen is polled: the
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -114,36 +115,49 @@ void TimeOneDraw(const e2e::XServer& server, e2e::XSession& x,
 }
 
 int Run(int runs) {
-  const e2e::WineSetup wine{WINE_RUN, WINE_PREFIX, SPHERE_WINDOWS_EXE};
-  e2e::PrepareWine(wine);
+  const e2e::WineSetup wine32{WINE_RUN, "win32", WINE32_PREFIX,
+                              SPHERE_WINDOWS_EXE};
+  const e2e::WineSetup wine64{WINE_RUN, "win64", WINE64_PREFIX,
+                              SPHERE_WINDOWS_X64_EXE};
+  e2e::PrepareWine(wine32);
+  e2e::PrepareWine(wine64);
   const e2e::XServer server;
   e2e::XSession x(server.DisplayName());
 
+  // Interleaved, so that a change in the machine's load falls on each.
   const e2e::Command linux_sphere{{SPHERE_EXE}, e2e::EnvironmentWith({})};
-  Timing linux_timing, wine_timing;
+  Timing linux_timing, wine32_timing, wine64_timing;
   for (int i = 0; i < runs; ++i) {
     TimeOneDraw(server, x, linux_sphere, linux_timing);
+    TimeOneDraw(server, x, e2e::WineSphereCommand(wine32), wine32_timing);
+    TimeOneDraw(server, x, e2e::WineSphereCommand(wine64), wine64_timing);
   }
-  for (int i = 0; i < runs; ++i) {
-    TimeOneDraw(server, x, e2e::WineSphereCommand(wine), wine_timing);
-  }
-  e2e::WaitForWineToEnd(wine.prefix);
+  e2e::WaitForWineToEnd(wine32.prefix);
+  e2e::WaitForWineToEnd(wine64.prefix);
 
-  std::vector<double> late = linux_timing.late;
-  late.insert(late.end(), wine_timing.late.begin(), wine_timing.late.end());
+  std::vector<double> late;
+  for (const Timing* t : {&linux_timing, &wine32_timing, &wine64_timing}) {
+    late.insert(late.end(), t->late.begin(), t->late.end());
+  }
   const double linux_ms = Median(linux_timing.draws);
-  const double wine_ms = Median(wine_timing.draws);
+  const double wine32_ms = Median(wine32_timing.draws);
+  const double wine64_ms = Median(wine64_timing.draws);
   std::printf(
       "Draw, click to the complete picture on the screen (Xvfb %s), "
       "median of %d runs:\n"
-      "  Linux sphere      %9.1f ms  (%s)\n"
-      "  Wine sphere.exe   %9.1f ms  (%s)\n"
-      "  Wine/Linux        %9.2f\n"
+      "  Linux sphere                 %9.1f ms  (%s)\n"
+      "  Wine, 32-bit sphere.exe      %9.1f ms  (%s)\n"
+      "  Wine, 64-bit sphere.exe      %9.1f ms  (%s)\n"
+      "  Wine 32-bit/Linux            %9.2f\n"
+      "  Wine 64-bit/Linux            %9.2f\n"
+      "  Wine 32-bit/Wine 64-bit      %9.2f\n"
       "The screen is polled: a time may be up to %.1f ms late (median), "
       "and the looks load the X server a little.\n",
       server.DisplayName().c_str(), runs, linux_ms,
-      Listed(linux_timing.draws).c_str(), wine_ms,
-      Listed(wine_timing.draws).c_str(), wine_ms / linux_ms, Median(late));
+      Listed(linux_timing.draws).c_str(), wine32_ms,
+      Listed(wine32_timing.draws).c_str(), wine64_ms,
+      Listed(wine64_timing.draws).c_str(), wine32_ms / linux_ms,
+      wine64_ms / linux_ms, wine32_ms / wine64_ms, Median(late));
   return EXIT_SUCCESS;
 }
 

@@ -12,6 +12,18 @@ foreach(size 256 128 64 48 32 16)
        ${PROJECT_SOURCE_DIR}/resources/icons/sphere-${size}.png)
 endforeach()
 
+# The manifest names the machine the Windows programs are built for.
+if(WIN32)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(SPHERE_MANIFEST_ARCH amd64)
+  else()
+    set(SPHERE_MANIFEST_ARCH x86)
+  endif()
+  set(SPHERE_MANIFEST ${PROJECT_BINARY_DIR}/sphere.manifest)
+  configure_file(${PROJECT_SOURCE_DIR}/resources/sphere.manifest.in
+                 ${SPHERE_MANIFEST} @ONLY)
+endif()
+
 function(sphere_embed_resources target)
   set(pairs ${ARGN})
   list(LENGTH pairs count)
@@ -48,7 +60,7 @@ function(sphere_program_resources target)
   if(WIN32)
     set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
     set(lines "MAINICON ICON \"${PROJECT_SOURCE_DIR}/resources/sphere.ico\"\n"
-              "1 24 \"${PROJECT_SOURCE_DIR}/resources/sphere.manifest\"\n")
+              "1 24 \"${SPHERE_MANIFEST}\"\n")
     if(arg_LAYOUT)
       list(APPEND lines "TFORM1 RCDATA \"${arg_LAYOUT}\"\n")
     endif()
@@ -58,7 +70,7 @@ function(sphere_program_resources target)
     target_sources(${target} PRIVATE ${rc})
     set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS ${arg_LAYOUT}
                  ${PROJECT_SOURCE_DIR}/resources/sphere.ico
-                 ${PROJECT_SOURCE_DIR}/resources/sphere.manifest)
+                 ${SPHERE_MANIFEST})
   elseif(arg_LAYOUT)
     sphere_embed_resources(${target} TFORM1 ${arg_LAYOUT}
                            ${SPHERE_ICON_RESOURCES})

@@ -1,25 +1,28 @@
-# The Linux desktop layout: the program, its desktop entry and its icon at
-# every size a dock may ask for; CPack packs the same as a Debian package.
-if(WIN32 OR NOT TARGET sphere)
+# What `cmake --install` puts in place and how CPack packs it: the Linux
+# desktop layout as a Debian package, or the Windows program as an
+# installer and a zip. The package's names and texts are the same for both.
+if(NOT TARGET sphere)
   return()
 endif()
 
-include(GNUInstallDirs)
-install(TARGETS sphere RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/resources/sphere.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-foreach(size 16 32 48 64 128 256)
-  install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/sphere-${size}.png
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-          RENAME sphere.png)
-endforeach()
-
-set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME sphere)
+set(CPACK_PACKAGE_VENDOR "The sphere authors")
 set(CPACK_PACKAGE_CONTACT "Sphere developers <maintainers@users.noreply.c-seed-0158aabb.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# One paragraph for the package, the man page, the AppStream data and the
+# Windows readme.
+file(READ ${PROJECT_SOURCE_DIR}/resources/description.txt SPHERE_DESCRIPTION)
+string(STRIP "${SPHERE_DESCRIPTION}" SPHERE_DESCRIPTION)
+set(CPACK_PACKAGE_DESCRIPTION "${SPHERE_DESCRIPTION}")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
+# The settings reach the generators as written, backslashes and quotes
+# included (NSIS's registry paths have both).
+set(CPACK_VERBATIM_VARIABLES ON)
+
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/install_windows.cmake)
+else()
+  include(${CMAKE_CURRENT_LIST_DIR}/install_linux.cmake)
+endif()
 include(CPack)

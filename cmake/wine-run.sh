@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Runs a Windows program under Wine: wine-run.sh PREFIX PROGRAM [ARGS...]
-# The 32-bit Wine prefix is made on first use; the lock keeps tests that
-# start together from making it twice.
+# Runs a Windows program under Wine:
+#   wine-run.sh win32|win64 PREFIX PROGRAM [ARGS...]
+# The Wine prefix, 32-bit or 64-bit, is made on first use; the lock keeps
+# tests that start together from making it twice.
 set -euo pipefail
 
-if [ $# -lt 2 ]; then
-  echo "usage: wine-run.sh PREFIX PROGRAM [ARGS...]" >&2
+if [ $# -lt 3 ] || [[ $1 != win32 && $1 != win64 ]]; then
+  echo "usage: wine-run.sh win32|win64 PREFIX PROGRAM [ARGS...]" >&2
   exit 2
 fi
 if ! command -v wine >/dev/null; then
@@ -13,10 +14,12 @@ if ! command -v wine >/dev/null; then
   exit 127
 fi
 
-export WINEPREFIX=$1 WINEARCH=win32 WINEDEBUG=-all
+export WINEARCH=$1 WINEPREFIX=$2 WINEDEBUG=-all
 # No Mono or Gecko: nothing here needs them, and asking for them stalls.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-shift
+# No menu builder: an installer's Start-menu shortcuts stay in the prefix
+# instead of becoming entries in the desktop's menu.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+shift 2
 
 if [ ! -e "$WINEPREFIX/.made" ]; then
   mkdir -p "$(dirname "$WINEPREFIX")"

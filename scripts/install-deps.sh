@@ -16,10 +16,19 @@ test_packages=(
   icoutils
   # End-to-end tests: a private X server, synthetic input, screenshots.
   xvfb xauth libxtst-dev imagemagick
-  # The 32-bit Windows build and Wine (with its fonts) to run its tests.
-  g++-mingw-w64-i686 wine wine32:i386 fonts-wine
+  # The 32-bit and 64-bit Windows builds, and Wine of both widths (with
+  # its fonts) to run their tests.
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 fonts-wine
+  # The arm64 Linux build: the cross compiler, Debian's arm64 libraries
+  # beside the host's, and qemu to run its programs (with the arm64 C++
+  # runtime).
+  g++-aarch64-linux-gnu libx11-dev:arm64 libxft-dev:arm64
+  libfontconfig-dev:arm64 libpng-dev:arm64 qemu-user-static libstdc++6:arm64
   # Sanitizers, Valgrind, libFuzzer, and the desktop entry's checker.
   clang libclang-rt-14-dev valgrind desktop-file-utils
+  # The packages: the Windows installer's maker, and the checkers of the
+  # Debian package, its AppStream data and its man page.
+  nsis lintian appstream man-db
 )
 
 packages=("${run_packages[@]}")
@@ -42,10 +51,11 @@ done
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-# wine32 comes from the i386 archive.
-if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
-  dpkg --print-foreign-architectures | grep -qx i386 ||
-    "${sudo[@]}" dpkg --add-architecture i386
-fi
+# wine32 comes from the i386 archive, the arm64 libraries from arm64's.
+for arch in $(printf '%s\n' "${missing[@]}" | sed -n 's/.*:\(.*\)$/\1/p' |
+  sort -u); do
+  dpkg --print-foreign-architectures | grep -qx "$arch" ||
+    "${sudo[@]}" dpkg --add-architecture "$arch"
+done
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

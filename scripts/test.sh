@@ -9,7 +9,7 @@ summary=()
 stage_name=""
 stage_note=""
 end_stage() {
-  summary+=("$(printf '%-24s %-6s %5d s  %s' "$stage_name" "$1" \
+  summary+=("$(printf '%-28s %-6s %5d s  %s' "$stage_name" "$1" \
     $((SECONDS - stage_start)) "$stage_note")")
 }
 stage() {
@@ -30,12 +30,29 @@ trap print_summary EXIT
 stage "dependencies"
 bash scripts/install-deps.sh
 
-# The 32-bit Windows build first: the native tests (label wine) run its
-# sphere.exe under Wine on their own Xvfb.
+# The other targets first, each with its unit tests: the native end-to-end
+# tests run their programs too, each test on its own Xvfb (labels wine and
+# arm64).
 stage "windows build and tests"
 cmake --preset windows
 cmake --build --preset windows -j "$(nproc)"
 ctest --preset windows -j "$(nproc)"
+# Its installer and zip, whose sizes the summary gives.
+cpack --preset windows
+note "$(cd build/windows && stat -c '%n %s bytes' sphere-*.exe sphere-*.zip |
+  paste -sd ',' | sed 's/,/, /g')"
+
+# 64-bit Windows, its tests under 64-bit Wine.
+stage "windows x64 build and tests"
+cmake --preset windows-x64
+cmake --build --preset windows-x64 -j "$(nproc)"
+ctest --preset windows-x64 -j "$(nproc)"
+
+# arm64 Linux, cross-built; its tests run through qemu.
+stage "arm64 build and tests"
+cmake --preset arm64
+cmake --build --preset arm64 -j "$(nproc)"
+ctest --preset arm64 -j "$(nproc)"
 
 stage "native build and tests"
 cmake --preset ci
@@ -87,7 +104,9 @@ rm -rf "$corpus"
 grep -e "^Done" -e "^stat::" build/fuzz/fuzz.log
 note "$(grep -o "^Done [0-9]* runs in [0-9]* second(s)" build/fuzz/fuzz.log)"
 
-# The install layout and the Debian package, from the native build.
+# The install layout and the Debian package from the native build (lintian
+# passes it), and the Windows zip and installer (installed, started and
+# uninstalled under Wine) from the Windows build.
 stage "package"
 ctest --preset ci -L package
 

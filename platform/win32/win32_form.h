@@ -26,7 +26,8 @@ class Win32Form final : public NativeForm {
   void SetBounds(const Bounds& bounds) override;
   void SetCaption(std::string_view caption) override;
   void Show() override;
-  void SetPixel(int x, int y, TColor colour) override {
+  // The caller has clipped the point to the area already.
+  void SetPixel(int x, int y, TColor colour, const Bounds&) override {
     ::SetPixel(dc_, x, y, colour);  // TColor is laid out as a COLORREF
   }
   std::unique_ptr<NativeButton> CreateButton(ButtonEvents& events) override;

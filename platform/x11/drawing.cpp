@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "platform/exception.h"
 #include "top_level.h"
@@ -114,19 +115,50 @@ PenCache::~PenCache() {
   for (const Slot& slot : slots_) {
     if (slot.gc) XFreeGC(connection_.display(), slot.gc);
   }
-  if (shared_) XFreeGC(connection_.display(), shared_);
+  if (shared_.gc) XFreeGC(connection_.display(), shared_.gc);
 }
 
-GC PenCache::Add(TColor colour, Slot& slot) {
-  const unsigned long pixel = colours_.Pixel(colour);
-  if (pens_ < kMaxPens) {
+XRectangle ClipRectangle(const Bounds& area) {
+  const auto span = [](std::int64_t from, std::int64_t size) {
+    const std::int64_t low =
+        std::clamp<std::int64_t>(from, INT16_MIN, INT16_MAX);
+    const std::int64_t high = std::clamp<std::int64_t>(
+        from + std::max<std::int64_t>(size, 0), low, INT16_MAX);
+    return std::pair{static_cast<short>(low),
+                     static_cast<unsigned short>(high - low)};
+  };
+  const auto [x, width] = span(area.left, area.width);
+  const auto [y, height] = span(area.top, area.height);
+  return {x, y, width, height};
+}
+
+GC PenCache::Prepare(TColor colour, const Bounds& area) {
+  Slot* pen = &slots_[Find(colour)];
+  bool made = false;
+  if (!pen->gc && pens_ < kMaxPens) {
     ++pens_;
-    slot = {colour, NewGc(connection_, pixel)};
-    return slot.gc;
+    *pen = {colour, NewGc(connection_, colours_.Pixel(colour)), {}};
+    made = true;
+  } else if (!pen->gc) {
+    pen = &shared_;
+    if (!pen->gc) {
+      *pen = {colour, NewGc(connection_, colours_.Pixel(colour)), {}};
+      made = true;
+    } else if (pen->colour != colour) {
+      XSetForeground(connection_.display(), pen->gc, colours_.Pixel(colour));
+      pen->colour = colour;
+    }
   }
-  if (!shared_) shared_ = NewGc(connection_, pixel);
-  XSetForeground(connection_.display(), shared_, pixel);
-  return shared_;
+  if (made || pen->area != area) Clip(*pen, area);
+  last_ = pen;
+  return pen->gc;
+}
+
+void PenCache::Clip(Slot& pen, const Bounds& area) {
+  XRectangle rectangle = ClipRectangle(area);
+  XSetClipRectangles(connection_.display(), pen.gc, 0, 0, &rectangle, 1,
+                     YXBanded);
+  pen.area = area;
 }
 
 namespace {

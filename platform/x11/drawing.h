@@ -13,6 +13,7 @@
 
 #include "connection.h"
 #include "platform/colour.h"
+#include "platform/widget_set.h"
 
 namespace platform::x11 {
 
@@ -57,10 +58,19 @@ class ColourMap {
   std::vector<XColor> cells_;
 };
 
+// The rectangle X's 16-bit coordinates can hold of `area`: all of it that
+// lies where a window can draw.
+XRectangle ClipRectangle(const Bounds& area);
+
 // A graphics context per colour drawn, made on first use: a point in a
 // colour seen before then costs no GC change, neither a ChangeGC request
 // nor the server's revalidation of the GC. Consecutive points of one
 // colour stay in one PolyPoint request, which Xlib extends.
+//
+// Each pen is clipped to the area drawn on, so that the server clips a
+// point against one rectangle, not against the window's shape around its
+// child windows. The pens serve every window, so a pen is clipped again
+// when it comes to an area other than the one it was clipped to last.
 class PenCache {
  public:
   PenCache(const Connection& connection, ColourMap& colours);
@@ -68,13 +78,19 @@ class PenCache {
   PenCache(const PenCache&) = delete;
   PenCache& operator=(const PenCache&) = delete;
 
-  GC For(TColor colour) {
-    if (colour != last_colour_ || !last_gc_) {
-      last_gc_ = Find(colour);
-      last_colour_ = colour;
+  // The pen of that colour, clipped to `area`, when it needs no request
+  // to the server: inline, since it runs for every pixel. Null otherwise.
+  GC Ready(TColor colour, const Bounds& area) {
+    const Slot* pen = last_;
+    if (!pen || pen->colour != colour) {
+      pen = &slots_[Find(colour)];
+      if (!pen->gc) return nullptr;
+      last_ = pen;
     }
-    return last_gc_;
+    return pen->area == area ? pen->gc : nullptr;
   }
+  // The pen Ready had not: made, or clipped to `area`.
+  GC Prepare(TColor colour, const Bounds& area);
 
  private:
   // Past this many colours one shared GC is recoloured instead, so that a
@@ -89,25 +105,28 @@ class PenCache {
   struct Slot {
     TColor colour = 0;
     GC gc = nullptr;
+    Bounds area{};  // what gc is clipped to
   };
 
-  GC Find(TColor colour) {
+  // The colour's slot, or the free one where it goes.
+  std::size_t Find(TColor colour) const {
     std::size_t at = (colour * std::uint32_t{0x9E3779B1}) >> (32 - kSlotBits);
     while (slots_[at].gc && slots_[at].colour != colour) {
       at = (at + 1) % kSlots;
     }
-    return slots_[at].gc ? slots_[at].gc : Add(colour, slots_[at]);
+    return at;
   }
-  // Makes the pen of a colour not seen before, in that free slot.
-  GC Add(TColor colour, Slot& slot);
+  // Clips the pen to `area`.
+  void Clip(Slot& pen, const Bounds& area);
 
   const Connection& connection_;
   ColourMap& colours_;
   std::array<Slot, kSlots> slots_{};
   std::size_t pens_ = 0;
-  GC shared_ = nullptr;
-  TColor last_colour_ = 0;
-  GC last_gc_ = nullptr;
+  // The pen recoloured for every colour past kMaxPens.
+  Slot shared_;
+  // The pen drawn with last.
+  const Slot* last_ = nullptr;
 };
 
 // The desktop's control font, antialiased, found through fontconfig; where
@@ -146,8 +165,11 @@ class Painter {
 
   const UiFont& font() const { return font_; }
   unsigned long Pixel(TColor colour) { return colours_.Pixel(colour); }
-  // The GC that draws single pixels of that colour.
-  GC Pen(TColor colour) { return pens_.For(colour); }
+  // The GC that draws single pixels of that colour inside `area`.
+  GC Pen(TColor colour, const Bounds& area) {
+    const GC ready = pens_.Ready(colour, area);
+    return ready ? ready : pens_.Prepare(colour, area);
+  }
 
   // Xft's drawing target for one of our windows; XftDrawDestroy frees it.
   XftDraw* NewTextTarget(Window window) const;

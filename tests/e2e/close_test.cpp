@@ -88,7 +88,7 @@ TEST_P(CloseRequestTest, EndsTheProgramWithExitCode0) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, CloseRequestTest,
-    testing::Combine(BothPrograms(),
+    testing::Combine(EveryProgram(),
                      testing::Values(StateCase{"Idle", false},
                                      StateCase{"AfterDraw", true})),
     ProgramCaseName());

@@ -17,7 +17,7 @@ TEST_P(DrawTest, ClickPaintsTheRenderedPicturePixelForPixel) {
             (Figures{131643, 11850, 394, 116, 46, 454, 48, 456}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, DrawTest, BothPrograms(), ProgramCaseName());
+INSTANTIATE_TEST_SUITE_P(Programs, DrawTest, EveryProgram(), ProgramCaseName());
 
 struct KeyCase {
   const char* name;
@@ -46,7 +46,7 @@ TEST_P(DrawKeyTest, OnTheFocusedButtonDraws) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, DrawKeyTest,
-    testing::Combine(BothPrograms(),
+    testing::Combine(EveryProgram(),
                      testing::Values(KeyCase{"Space", XK_space, false},
                                      KeyCase{"Return", XK_Return, false},
                                      KeyCase{"SpaceAfterTheFocusCameBack",

@@ -5,34 +5,65 @@
 #include <filesystem>
 #include <optional>
 
-#include "e2e/driver/wait.h"
 #include "e2e/driver/wine_support.h"
 
 namespace e2e {
 namespace {
 
-const WineSetup kWine{WINE_RUN, WINE_PREFIX, SPHERE_WINDOWS_EXE};
+const WineSetup kWine32{WINE_RUN, "win32", WINE32_PREFIX, ""};
+const WineSetup kWine64{WINE_RUN, "win64", WINE64_PREFIX, ""};
 
-std::string LinuxProgram(TestProgram program) {
-  switch (program) {
-    case TestProgram::kSphere:
-      return SPHERE_COMMAND;
-    case TestProgram::kNoLayout:
-      return NO_LAYOUT_COMMAND;
-    case TestProgram::kThrowing:
-      return THROWING_COMMAND;
-  }
-  return {};
+bool UnderWine(ProgramKind kind) {
+  return kind == ProgramKind::kWine32 || kind == ProgramKind::kWine64;
+}
+const WineSetup& WineOf(ProgramKind kind) {
+  return kind == ProgramKind::kWine64 ? kWine64 : kWine32;
 }
 
-std::string WindowsProgram(TestProgram program) {
+// Where a build keeps its programs, and the preset that makes it.
+struct Build {
+  const char* what;
+  const char* preset;
+  const char* sphere;
+  const char* programs;  // the test programs' folder
+  const char* suffix;    // of an executable's file name
+};
+Build BuildOf(ProgramKind kind) {
+  switch (kind) {
+    case ProgramKind::kWine32:
+      return {"32-bit Windows", "windows", SPHERE_WINDOWS_EXE,
+              SPHERE_WINDOWS_PROGRAMS, ".exe"};
+    case ProgramKind::kWine64:
+      return {"64-bit Windows", "windows-x64", SPHERE_WINDOWS_X64_EXE,
+              SPHERE_WINDOWS_X64_PROGRAMS, ".exe"};
+    case ProgramKind::kArm64:
+      return {"arm64", "arm64", SPHERE_ARM64_PROGRAM, SPHERE_ARM64_PROGRAMS,
+              ""};
+    case ProgramKind::kLinux:
+      break;
+  }
+  return {"Linux", "native", SPHERE_COMMAND, "", ""};
+}
+
+std::string ProgramFile(ProgramKind kind, TestProgram program) {
+  if (kind == ProgramKind::kLinux) {
+    switch (program) {
+      case TestProgram::kSphere:
+        return SPHERE_COMMAND;
+      case TestProgram::kNoLayout:
+        return NO_LAYOUT_COMMAND;
+      case TestProgram::kThrowing:
+        return THROWING_COMMAND;
+    }
+  }
+  const Build build = BuildOf(kind);
   switch (program) {
     case TestProgram::kSphere:
-      return SPHERE_WINDOWS_EXE;
+      return build.sphere;
     case TestProgram::kNoLayout:
-      return SPHERE_WINDOWS_PROGRAMS "/no_layout_program.exe";
+      return std::string(build.programs) + "/no_layout_program" + build.suffix;
     case TestProgram::kThrowing:
-      return SPHERE_WINDOWS_PROGRAMS "/throwing_program.exe";
+      return std::string(build.programs) + "/throwing_program" + build.suffix;
   }
   return {};
 }
@@ -40,31 +71,35 @@ std::string WindowsProgram(TestProgram program) {
 }  // namespace
 
 Command CommandFor(ProgramKind kind, TestProgram program) {
-  if (kind == ProgramKind::kLinux) {
-    return {{LinuxProgram(program)}, EnvironmentWith({})};
+  const std::string file = ProgramFile(kind, program);
+  if (kind == ProgramKind::kArm64) {
+    return {{ARM64_EMULATOR, file}, EnvironmentWith({})};
   }
-  WineSetup setup = kWine;
-  setup.exe = WindowsProgram(program);
+  if (!UnderWine(kind)) return {{file}, EnvironmentWith({})};
+  WineSetup setup = WineOf(kind);
+  setup.exe = file;
   return WineSphereCommand(setup);
 }
 
 std::optional<std::string> Unavailable(ProgramKind kind) {
-  if (kind == ProgramKind::kWine &&
-      !std::filesystem::is_regular_file(kWine.exe)) {
-    return "no Windows build: " + kWine.exe +
-           " is missing (cmake --preset windows && cmake --build --preset "
-           "windows)";
-  }
-  return std::nullopt;
+  if (kind == ProgramKind::kLinux) return std::nullopt;
+  const Build build = BuildOf(kind);
+  if (std::filesystem::is_regular_file(build.sphere)) return std::nullopt;
+  return std::string("no ") + build.what + " build: " + build.sphere +
+         " is missing (cmake --preset " + build.preset +
+         " && cmake --build --preset " + build.preset + ")";
 }
 
 void PrepareToStart(ProgramKind kind) {
-  if (kind == ProgramKind::kWine) PrepareWine(kWine);
+  if (!UnderWine(kind)) return;
+  WineSetup setup = WineOf(kind);
+  setup.exe = BuildOf(kind).sphere;
+  PrepareWine(setup);
 }
 
 void ExpectEnded(ProgramKind kind) {
-  if (kind == ProgramKind::kWine) {
-    EXPECT_TRUE(WaitForWineToEnd(kWine.prefix))
+  if (UnderWine(kind)) {
+    EXPECT_TRUE(WaitForWineToEnd(WineOf(kind).prefix))
         << "Wine's processes did not end";
   }
 }
@@ -109,15 +144,11 @@ void SphereTest::SetUp() {
   ASSERT_NO_THROW(PrepareToStart(Program()));
   sphere_ = std::make_unique<SphereProgram>(CommandFor(Program(), Which()),
                                             Options());
-  if (Program() == ProgramKind::kLinux) return;
+  if (!UnderWine(Program())) return;
   // Wine paints the form a moment after it maps it, in its theme's colour.
-  std::optional<platform::TColor> background;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        background = PaintedBackground(sphere_->x, sphere_->form);
-        return background.has_value();
-      },
-      kWindowTimeout))
+  const std::optional<platform::TColor> background =
+      WaitForPaintedBackground(*sphere_);
+  ASSERT_TRUE(background)
       << "the form never showed its background with the Draw button on it";
   background_ = *background;
 }

@@ -29,37 +29,45 @@ void ExpectStoredWindow(SphereProgram& program);
 enum class Dismissal { kReturn, kClickOnOk, kCloseRequest };
 void Dismiss(XSession& x, Window box, Dismissal how);
 
-// The programs the table of tests runs: the Linux one, and the Windows one
-// under Wine. Wine's case names say so, for ctest to run them apart (they
-// share one Wine prefix).
-enum class ProgramKind { kLinux, kWine };
+// The programs the table of tests runs: the Linux one; the 32-bit and the
+// 64-bit Windows ones, each under Wine in a prefix of its own; and the
+// arm64 Linux one through qemu. The case names say how, for ctest to run
+// them apart (the tests of one Wine prefix run one at a time).
+enum class ProgramKind { kLinux, kWine32, kWine64, kArm64 };
 struct ProgramCase {
   const char* name;
   ProgramKind kind;
 };
 inline constexpr ProgramCase kLinuxProgram{"Linux", ProgramKind::kLinux};
-inline constexpr ProgramCase kWineProgram{"UnderWine", ProgramKind::kWine};
+inline constexpr ProgramCase kWineProgram{"UnderWine", ProgramKind::kWine32};
+inline constexpr ProgramCase kWine64Program{"UnderWine64",
+                                            ProgramKind::kWine64};
+inline constexpr ProgramCase kArm64Program{"Arm64UnderQemu",
+                                           ProgramKind::kArm64};
 
 // The sphere program, and the test programs beside it: one whose form
 // class has no stored layout, one whose Draw command throws.
 enum class TestProgram { kSphere, kNoLayout, kThrowing };
 
 // How the tests start one, from the builds: under Wine, through
-// cmake/wine-run.sh with a prefix of the native build's own.
+// cmake/wine-run.sh with a prefix of the native build's own for each width;
+// the arm64 one through qemu's user-mode emulation.
 Command CommandFor(ProgramKind kind,
                    TestProgram program = TestProgram::kSphere);
 
 // For a test that starts a program of that kind itself: why it cannot run
-// here (no Windows build), else nothing; then, before the program starts,
-// Wine's prefix made; and after it has ended, Wine's processes gone.
+// here (its build is not there), else nothing; then, before the program
+// starts, Wine's prefix made; and after it has ended, Wine's processes
+// gone.
 std::optional<std::string> Unavailable(ProgramKind kind);
 void PrepareToStart(ProgramKind kind);
 void ExpectEnded(ProgramKind kind);
 
 // Each test gets its own X server with the program on it, its form showing
 // its background. A program still running at the end is closed as a
-// window manager would, and must end with exit code 0. Without a Windows
-// build, a test of sphere.exe is skipped and says why.
+// window manager would, and must end with exit code 0. A test of a program
+// of another build (a Windows one, the arm64 one) is skipped and says why
+// when that build is not there.
 class SphereTest : public testing::Test {
  protected:
   void SetUp() override;
@@ -99,8 +107,9 @@ class ProgramCaseTest
   const Case& TestCase() const { return std::get<1>(this->GetParam()); }
 };
 
-inline auto BothPrograms() {
-  return testing::Values(kLinuxProgram, kWineProgram);
+inline auto EveryProgram() {
+  return testing::Values(kLinuxProgram, kWineProgram, kWine64Program,
+                         kArm64Program);
 }
 
 // Test names: the program, then the case.

@@ -28,7 +28,7 @@ TEST_P(HandlerErrorTest, IsReportedInABoxAndOnStderrAndEndsTheProgram) {
             "The Draw command failed on purpose.\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, HandlerErrorTest, BothPrograms(),
+INSTANTIATE_TEST_SUITE_P(Programs, HandlerErrorTest, EveryProgram(),
                          ProgramCaseName());
 
 }  // namespace

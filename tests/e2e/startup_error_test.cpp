@@ -61,14 +61,14 @@ TEST_P(NoLayoutTest, ShowsTheErrorInABoxAndFailsOnceItIsDismissed) {
 INSTANTIATE_TEST_SUITE_P(
     Dismissals, NoLayoutTest,
     testing::Combine(
-        testing::Values(kLinuxProgram),
+        testing::Values(kLinuxProgram, kArm64Program),
         testing::Values(DismissCase{"Return", Dismissal::kReturn},
                         DismissCase{"ClickOnOk", Dismissal::kClickOnOk},
                         DismissCase{"CloseRequest", Dismissal::kCloseRequest})),
     ProgramCaseName());
 INSTANTIATE_TEST_SUITE_P(
     WineDismissals, NoLayoutTest,
-    testing::Combine(testing::Values(kWineProgram),
+    testing::Combine(testing::Values(kWineProgram, kWine64Program),
                      testing::Values(DismissCase{"Return", Dismissal::kReturn},
                                      DismissCase{"CloseRequest",
                                                  Dismissal::kCloseRequest})),

@@ -20,7 +20,7 @@ TEST_P(WindowTest, ShowsOnlyTheBackgroundAndTheButtonBeforeDraw) {
   EXPECT_EQ(PaintedBackground(sphere().x, sphere().form), Background());
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, WindowTest, BothPrograms(),
+INSTANTIATE_TEST_SUITE_P(Programs, WindowTest, EveryProgram(),
                          ProgramCaseName());
 
 struct ResizeCase {

@@ -1,13 +1,17 @@
 // The Debian package CPack makes from this build, unpacked into a scratch
 // root with dpkg-deb -x (which, unlike dpkg --root, runs no maintainer
 // scripts and leaves every package database alone): its control fields,
-// its files, and its program on a private X server.
+// what lintian says of it, its files, and its program on a private X
+// server.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,9 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // What the package must depend on: every library the program links.
-constexpr const char* kLibraryPackages[] = {"libc6",          "libstdc++6",
-                                            "libx11-6",       "libxft2",
-                                            "libfontconfig1", "libpng16-16"};
+constexpr const char* kLibraryPackages[] = {"libc6", "libstdc++6", "libx11-6",
+                                            "libxft2", "libpng16-16"};
 
 // "Name: value" lines, as dpkg-deb -f prints them.
 std::map<std::string, std::string> ControlFields(const std::string& text) {
@@ -71,6 +74,34 @@ std::string WindowClass(const std::string& display_name, Window window) {
   return name;
 }
 
+// Lintian, its info and pedantic tags shown too, in a locale every system
+// has. It will not run as root, and CI runs as root: there it runs as
+// nobody, with a home of its own in `scratch` and a way through to the
+// package.
+std::vector<std::string> LintianCommand(const fs::path& deb,
+                                        const fs::path& scratch) {
+  std::vector<std::string> argv = {"env",        "LC_ALL=C.UTF-8",
+                                   "lintian",    "--display-info",
+                                   "--pedantic", deb.string()};
+  if (geteuid() != 0) return argv;
+  const passwd* nobody = getpwnam("nobody");
+  if (!nobody) throw std::runtime_error("no user nobody to run lintian as");
+  const fs::path home = scratch / "lintian-home";
+  fs::create_directory(home);
+  if (chown(home.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) {
+    throw std::runtime_error("cannot give " + home.string() + " to nobody");
+  }
+  for (const fs::path& dir : {scratch, deb.parent_path()}) {
+    fs::permissions(dir, fs::perms::others_exec, fs::perm_options::add);
+  }
+  fs::permissions(deb, fs::perms::others_read, fs::perm_options::add);
+  argv.insert(argv.begin() + 1, "HOME=" + home.string());
+  argv.insert(argv.begin(),
+              {"setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+               "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups"});
+  return argv;
+}
+
 fs::path OnlyDebIn(const fs::path& dir) {
   fs::path deb;
   for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
@@ -98,18 +129,28 @@ TEST(DebianPackageTest, UnpacksIntoARootWhoseProgramDrawsAndClosesCleanly) {
   const fs::path deb = OnlyDebIn(packages);
   ASSERT_FALSE(deb.empty()) << "not exactly one .deb in " << packages;
 
-  const std::vector<std::string> fields = {"dpkg-deb", "-f",      deb.string(),
-                                           "Package",  "Version", "Depends"};
+  const std::vector<std::string> fields = {
+      "dpkg-deb", "-f",      deb.string(), "Package",
+      "Version",  "Depends", "Recommends", "Homepage"};
   const Outcome control = RunCommand(fields);
   ASSERT_EQ(control.exit_code, 0) << Describe(fields, control);
-  auto field = ControlFields(control.output);
+  auto field = ControlFields(control.out);
   EXPECT_EQ(field["Package"], "sphere");
   EXPECT_EQ(field["Version"], SPHERE_VERSION);
+  // The captions' font, which the program can do without.
+  EXPECT_EQ(field["Recommends"], "fonts-dejavu-core");
+  // The project has no public page to name.
+  EXPECT_EQ(field.count("Homepage"), 0u) << field["Homepage"];
   const std::vector<std::string> depends = PackageNames(field["Depends"]);
   for (const std::string library : kLibraryPackages) {
     EXPECT_NE(std::find(depends.begin(), depends.end(), library), depends.end())
         << "Depends: " << field["Depends"] << " lacks " << library;
   }
+
+  const std::vector<std::string> lintian = LintianCommand(deb, scratch.path());
+  const Outcome linted = RunCommand(lintian);
+  EXPECT_TRUE(linted.exit_code == 0 && linted.out.empty() && linted.err.empty())
+      << Describe(lintian, linted);
 
   const std::vector<std::string> unpack = {"dpkg-deb", "-x", deb.string(),
                                            root.string()};

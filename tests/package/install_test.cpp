@@ -1,5 +1,5 @@
-// `cmake --install` of this build into a scratch prefix: the desktop
-// layout, and nothing else.
+// `cmake --install` of this build into a scratch prefix, named usr as a
+// distribution's is: the desktop layout, and nothing else.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,14 +12,14 @@
 namespace package_test {
 namespace {
 
-TEST(InstallTest, PutsTheProgramItsDesktopEntryAndItsIconsUnderThePrefix) {
-  const ScratchDir prefix;
-  const std::vector<std::string> install = {SPHERE_CMAKE, "--install",
-                                            SPHERE_BUILD_DIR, "--prefix",
-                                            prefix.path().string()};
+TEST(InstallTest, PutsTheDesktopLayoutUnderThePrefix) {
+  const ScratchDir root;
+  const std::filesystem::path prefix = root.path() / "usr";
+  const std::vector<std::string> install = {
+      SPHERE_CMAKE, "--install", SPHERE_BUILD_DIR, "--prefix", prefix.string()};
   const Outcome installed = RunCommand(install);
   ASSERT_EQ(installed.exit_code, 0) << Describe(install, installed);
-  ExpectDesktopLayout(prefix.path());
+  ExpectDesktopLayout(prefix);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ constexpr auto kRunTimeout = std::chrono::minutes(15);
 Outcome RunCommand(const std::vector<std::string>& argv) {
   e2e::ChildProcess process({argv, e2e::EnvironmentWith({})});
   const std::optional<int> code = process.WaitForExit(kRunTimeout);
-  return {code, process.Stdout() + process.Stderr()};
+  return {code, process.Stdout(), process.Stderr()};
 }
 
 std::string Describe(const std::vector<std::string>& argv,
@@ -25,7 +25,7 @@ std::string Describe(const std::vector<std::string>& argv,
   text += outcome.exit_code
               ? "ended with exit code " + std::to_string(*outcome.exit_code)
               : std::string("did not end in time");
-  return text + ":\n" + outcome.output;
+  return text + ":\n" + outcome.out + outcome.err;
 }
 
 }  // namespace package_test

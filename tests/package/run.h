@@ -8,7 +8,7 @@ namespace package_test {
 
 struct Outcome {
   std::optional<int> exit_code;  // nothing when it did not end in time
-  std::string output;            // stdout, then stderr
+  std::string out, err;          // what it wrote on stdout and on stderr
 };
 
 // Runs `argv` (argv[0] looked up on PATH) to its end, boundedly.

@@ -45,7 +45,7 @@ class TPaintBox : public TControl {
   void SetPixel(int x, int y, TColor colour) {
     if (x < 0 || y < 0 || x >= Width() || y >= Height()) return;
     NativeForm* window = Parent() ? Parent()->NativeWindow() : nullptr;
-    if (window) window->SetPixel(Left() + x, Top() + y, colour);
+    if (window) window->SetPixel(Left() + x, Top() + y, colour, BoundsRect());
   }
 
   TCanvas canvas_{*this};

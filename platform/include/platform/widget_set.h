@@ -50,8 +50,10 @@ class NativeForm {
   virtual void SetCaption(std::string_view caption) = 0;
   virtual void Show() = 0;
   // Sets one pixel of the client area on the screen at once. The caller
-  // clips; nothing is kept, so a repaint shows the background again.
-  virtual void SetPixel(int x, int y, TColor colour) = 0;
+  // clips it to `area`, the part of the client area it draws on, which a
+  // widget set may clip to as well; nothing is kept, so a repaint shows
+  // the background again.
+  virtual void SetPixel(int x, int y, TColor colour, const Bounds& area) = 0;
   virtual std::unique_ptr<NativeButton> CreateButton(ButtonEvents& events) = 0;
 };
 

@@ -10,8 +10,8 @@ inline constexpr Extended kGridStep = 0.003L;
 inline constexpr double kGridStart = -1.0;
 inline constexpr double kGridEnd = 1.0;
 
-inline double NextGridValue(double v) {
-  return static_cast<double>(static_cast<Extended>(v) + kGridStep);
+inline double NextGridValue(double v, Extended step = kGridStep) {
+  return static_cast<double>(static_cast<Extended>(v) + step);
 }
 
 }  // namespace render

@@ -27,4 +27,12 @@ long ResidentKilobytes(pid_t pid) {
 
 long long BytesWritten(pid_t pid) { return Field(pid, "io", "wchar:"); }
 
+long long CpuNanoseconds(pid_t pid) {
+  // schedstat's first figure, kept in nanoseconds, where stat counts ticks.
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  long long nanoseconds = -1;
+  in >> nanoseconds;
+  return in ? nanoseconds : -1;
+}
+
 }  // namespace e2e

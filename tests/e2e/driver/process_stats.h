@@ -11,5 +11,7 @@ namespace e2e {
 long ResidentKilobytes(pid_t pid);
 // wchar: every byte it has written so far, to its X connection included.
 long long BytesWritten(pid_t pid);
+// The time its main thread has run on a processor, in nanoseconds.
+long long CpuNanoseconds(pid_t pid);
 
 }  // namespace e2e

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "e2e/driver/sphere_program.h"
+#include "e2e/driver/wait.h"
 
 namespace e2e {
 namespace {
@@ -25,20 +25,19 @@ std::optional<int> RunWineserver(const std::string& prefix,
 }  // namespace
 
 Command WineSphereCommand(const WineSetup& setup) {
-  return {{setup.wine_run, setup.prefix, setup.exe}, EnvironmentWith({})};
+  return {{setup.wine_run, setup.arch, setup.prefix, setup.exe},
+          EnvironmentWith({})};
 }
 
 void PrepareWine(const WineSetup& setup) {
   if (!std::filesystem::is_regular_file(setup.exe)) {
     throw std::runtime_error("no " + setup.exe +
-                             ": build the Windows program first (cmake "
-                             "--preset windows && cmake --build --preset "
-                             "windows)");
+                             ": build that Windows program first");
   }
   // A console program that does nothing: wine-run.sh makes the prefix
   // before it runs it, so that the window waits need not cover that.
   ChildProcess nothing(
-      Command{{setup.wine_run, setup.prefix, "cmd", "/c", "exit"},
+      Command{{setup.wine_run, setup.arch, setup.prefix, "cmd", "/c", "exit"},
               EnvironmentWith({})});
   const std::optional<int> code = nothing.WaitForExit(kPrefixTimeout);
   if (code != 0) {
@@ -71,6 +70,18 @@ std::optional<platform::TColor> PaintedBackground(XSession& x, Window form) {
            .empty()) {
     return std::nullopt;
   }
+  return background;
+}
+
+std::optional<platform::TColor> WaitForPaintedBackground(
+    SphereProgram& program) {
+  std::optional<platform::TColor> background;
+  WaitUntil(
+      [&] {
+        background = PaintedBackground(program.x, program.form);
+        return background.has_value();
+      },
+      kWindowTimeout);
   return background;
 }
 

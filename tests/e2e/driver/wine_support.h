@@ -6,19 +6,21 @@
 #include <string>
 
 #include "e2e/driver/child_process.h"
+#include "e2e/driver/sphere_program.h"
 #include "e2e/driver/x_session.h"
 #include "platform/colour.h"
 
 namespace e2e {
 
-// The Windows program and how the build runs it under Wine.
+// A Windows program and how the build runs it under Wine.
 struct WineSetup {
   std::string wine_run;  // cmake/wine-run.sh
+  std::string arch;      // win32 or win64, as the program is built
   std::string prefix;    // a Wine prefix of our own, made on first use
   std::string exe;       // sphere.exe
 };
 
-// `wine-run.sh PREFIX sphere.exe`, in this process's environment.
+// `wine-run.sh ARCH PREFIX sphere.exe`, in this process's environment.
 Command WineSphereCommand(const WineSetup& setup);
 
 // Gets Wine ready for a program on a display of its own: makes the prefix
@@ -38,5 +40,10 @@ bool WaitForWineToEnd(const std::string& prefix);
 // the theme's button face, and until Wine first paints, the window shows
 // whatever lay under it, as often as not one colour too.
 std::optional<platform::TColor> PaintedBackground(XSession& x, Window form);
+
+// The program's background once its form has painted, waited for
+// boundedly; nothing when it never does.
+std::optional<platform::TColor> WaitForPaintedBackground(
+    SphereProgram& program);
 
 }  // namespace e2e

@@ -27,6 +27,7 @@ class XServer {
 
   // ":N", for DISPLAY.
   const std::string& DisplayName() const { return display_name_; }
+  pid_t Pid() const { return process_->Pid(); }
   // Kills the server at once (SIGKILL), as a crash would, and waits for it.
   void Kill() { process_->Kill(); }
 

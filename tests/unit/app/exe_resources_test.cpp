@@ -25,20 +25,31 @@ T At(const std::string& bytes, std::size_t offset) {
   return value;
 }
 
-TEST(SphereExe, IsA32BitGuiProgramWithAslrAndNx) {
+// The test is built for the same machine as the program it looks at.
+constexpr bool k64Bit = sizeof(void*) == 8;
+
+TEST(SphereExe, IsAGuiProgramForItsMachineWithAslrAndNx) {
   const std::string exe = ReadFile(SPHERE_EXE);
   ASSERT_GT(exe.size(), 0x200u);
   ASSERT_EQ(exe.substr(0, 2), "MZ");
   const auto pe = At<std::uint32_t>(exe, 0x3C);
   ASSERT_EQ(exe.substr(pe, 4), std::string("PE\0\0", 4));
-  EXPECT_EQ(At<std::uint16_t>(exe, pe + 4), IMAGE_FILE_MACHINE_I386);
+  EXPECT_EQ(At<std::uint16_t>(exe, pe + 4),
+            k64Bit ? IMAGE_FILE_MACHINE_AMD64 : IMAGE_FILE_MACHINE_I386);
   const std::size_t optional = pe + 24;
-  EXPECT_EQ(At<std::uint16_t>(exe, optional), IMAGE_NT_OPTIONAL_HDR32_MAGIC);
+  // PE32+ for 64 bits; the subsystem and the DLL characteristics sit at
+  // the same offsets in both.
+  EXPECT_EQ(
+      At<std::uint16_t>(exe, optional),
+      k64Bit ? IMAGE_NT_OPTIONAL_HDR64_MAGIC : IMAGE_NT_OPTIONAL_HDR32_MAGIC);
   EXPECT_EQ(At<std::uint16_t>(exe, optional + 68), IMAGE_SUBSYSTEM_WINDOWS_GUI);
   const auto characteristics = At<std::uint16_t>(exe, optional + 70);
   EXPECT_TRUE(characteristics & IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE);
   EXPECT_TRUE(characteristics & IMAGE_DLLCHARACTERISTICS_NX_COMPAT);
   EXPECT_TRUE(characteristics & IMAGE_DLLCHARACTERISTICS_TERMINAL_SERVER_AWARE);
+  // A 64-bit program is placed anywhere in its address space.
+  EXPECT_EQ((characteristics & IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA) != 0,
+            k64Bit);
 }
 
 TEST(SphereExe, StatesItsRealMinimumWindowsAndNoLinkTime) {
@@ -114,6 +125,10 @@ TEST_F(SphereExeResources, HoldTheManifest) {
   EXPECT_NE(manifest.find("version=\"6.0.0.0\""), std::string_view::npos);
   EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string_view::npos);
   EXPECT_NE(manifest.find("uiAccess=\"false\""), std::string_view::npos);
+  // The program's own identity names its machine.
+  EXPECT_NE(manifest.find(k64Bit ? "processorArchitecture=\"amd64\""
+                                 : "processorArchitecture=\"x86\""),
+            std::string_view::npos);
 }
 
 }  // namespace

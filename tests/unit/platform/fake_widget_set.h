@@ -57,14 +57,17 @@ class FakeWidgetSet final : public platform::WidgetSet {
       platform::TColor colour;
       bool operator==(const Write&) const = default;
     };
-    // Every pixel written, in order.
+    // Every pixel written, in order, and the area it was written to.
     std::vector<Write> writes;
+    std::vector<platform::Bounds> areas;
     ~Form() override { std::erase(owner->forms, this); }
     void SetBounds(const platform::Bounds& b) override { bounds = b; }
     void SetCaption(std::string_view c) override { caption = c; }
     void Show() override { shown = true; }
-    void SetPixel(int x, int y, platform::TColor c) override {
+    void SetPixel(int x, int y, platform::TColor c,
+                  const platform::Bounds& area) override {
       writes.push_back({x, y, c});
+      areas.push_back(area);
     }
     std::unique_ptr<platform::NativeButton> CreateButton(
         platform::ButtonEvents& e) override {

@@ -131,6 +131,9 @@ TEST_F(FormTest, PaintBoxWritesLandOffsetAndClipped) {
   using Write = FakeWidgetSet::Form::Write;
   EXPECT_EQ(widgets.forms[0]->writes,
             (std::vector<Write>{{9, 8, 0x0A0000}, {13, 11, 0xFF0000}}));
+  // Each names the paint box's rectangle, for the widget set to clip to.
+  EXPECT_EQ(widgets.forms[0]->areas,
+            std::vector<platform::Bounds>(2, {9, 8, 5, 4}));
 }
 
 TEST_F(FormTest, RunShowsFocusesAndEndsWhenTheMainFormCloses) {

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "fingerprint.h"
+#include "recording.h"
 #include "render/extended.h"
 #include "render/grid.h"
 #include "render/memory_area.h"
@@ -18,9 +20,9 @@ namespace {
 using platform::TColor;
 using render::MemoryArea;
 
-struct Point {
-  double x, y, z;
-};
+using render_testing::Bits;
+using render_testing::Point;
+using render_testing::RecordingArea;
 
 std::vector<Point> RecordDraw() {
   std::vector<Point> points;
@@ -30,8 +32,6 @@ std::vector<Point> RecordDraw() {
   });
   return points;
 }
-
-std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 
 #define EXPECT_SAME_BITS(actual, expected) \
   EXPECT_EQ(Bits(actual), Bits(expected)) << (actual) << " vs " << (expected)
@@ -98,25 +98,18 @@ TEST(DrawSphere, PlotsEveryFrontPointInColumnOrder) {
   for (const Point& p : points) ASSERT_GE(p.z, 0.0);
 }
 
-// Records every write without clipping, to see what the renderer asks for.
-class RecordingArea final : public render::DrawingArea {
- public:
-  RecordingArea(int w, int h) : w_(w), h_(h) {}
-  int Width() const override { return w_; }
-  int Height() const override { return h_; }
-  void SetPixel(int x, int y, TColor c) override {
-    writes.push_back({x, y, c});
-  }
-
-  struct Write {
-    int x, y;
-    TColor colour;
-  };
-  std::vector<Write> writes;
-
- private:
-  int w_, h_;
-};
+TEST(DrawSphere, HandsOnTheSamePointsWhereverItsArithmeticIsTheSame) {
+  // Every bit of all 349046 points: with 64-bit significands as drawn on
+  // x86-64 Linux, in plain double as drawn with -mlong-double-64. A fused
+  // multiply-subtract in 1 - x x - y y rounds once where double rounds
+  // twice, and moves some depths by their last bit.
+  Fingerprint fingerprint;
+  render::DrawSphere(
+      [&](double x, double y, double z) { fingerprint.Add(x, y, z); });
+  EXPECT_EQ(fingerprint.value,
+            render::kHasExtended ? 0x42698c077e430a7du : 0xc169471beaf08b14u)
+      << std::hex << fingerprint.value;
+}
 
 TEST(PlotPoint, ProjectsAndShadesTheRulePoints) {
   struct Case {
@@ -263,6 +256,24 @@ TEST(Picture, IsTheSameOnEveryTarget) {
   // The points differ in their last bits where long double is not the
   // 80-bit format; the picture does not.
   EXPECT_EQ(PictureHash(Picture().area), 0xf98bd14cd7d791dfu);
+}
+
+TEST(Picture, IsWrittenTheSameOnEveryTarget) {
+  // Every write, in order: where a point lands and its colour, whatever
+  // later writes cover.
+  RecordingArea recorded(501, 504);
+  render::DrawSphere([&](double x, double y, double z) {
+    render::PlotPoint(recorded, x, y, z);
+  });
+  ASSERT_EQ(recorded.writes.size(), 349046u);
+  Fingerprint fingerprint;
+  for (const auto& w : recorded.writes) {
+    fingerprint.Add(static_cast<std::uint32_t>(w.x));
+    fingerprint.Add(static_cast<std::uint32_t>(w.y));
+    fingerprint.Add(w.colour);
+  }
+  EXPECT_EQ(fingerprint.value, 0xcb3e2f57edaf9479u)
+      << std::hex << fingerprint.value;
 }
 
 TEST(Picture, DrawingTwiceLeavesTheSamePicture) {

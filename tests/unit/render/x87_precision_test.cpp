@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
 
+#include "fingerprint.h"
 #include "render/extended.h"
 #include "render/sphere.h"
 
@@ -28,7 +27,7 @@ class X87Precision : public testing::Test {
 
 struct Drawing {
   double first_depth = -1;
-  std::uint64_t fingerprint = 14695981039346656037u;
+  Fingerprint fingerprint;
 };
 
 // Draws the sphere, keeping the first depth and a fingerprint of the bits
@@ -38,10 +37,7 @@ struct Drawing {
   Drawing d;
   render::DrawSphere([&d](double x, double y, double z) {
     if (d.first_depth < 0) d.first_depth = z;
-    for (double v : {x, y, z}) {
-      d.fingerprint =
-          (d.fingerprint ^ std::bit_cast<std::uint64_t>(v)) * 1099511628211u;
-    }
+    d.fingerprint.Add(x, y, z);
   });
   return d;
 }
@@ -106,7 +102,7 @@ TEST_F(X87Precision, DecidesTheDepthsAndIsPutRight) {
   EXPECT_EQ(X87ControlWord(), 0x027f) << "the caller's word is back";
   render::SetX87ControlWord(0x037f);
   EXPECT_EQ(drawn.first_depth, 0.014662878298619616);
-  EXPECT_EQ(drawn.fingerprint, 0x42698c077e430a7du);
+  EXPECT_EQ(drawn.fingerprint.value, 0x42698c077e430a7du);
 }
 
 }  // namespace
