@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "render/drawing_area.h"
 #include "render/memory_area.h"
 #include "render/sphere.h"
@@ -64,6 +66,47 @@ void BM_DrawSphere(benchmark::State& state) {
   CountPoints(state);
 }
 BENCHMARK(BM_DrawSphere)->Unit(benchmark::kMillisecond);
+
+// Scale: one Draw's arithmetic over the same area for the grid steps
+// 0.003 (the program's), 0.0015 and 0.00075, the argument being the index
+// of the step; each halving of the step about quadruples the points.
+constexpr render::Extended kScaleSteps[] = {0.003L, 0.0015L, 0.00075L};
+
+// Points plotted per Draw at that step, and the step in the name's place.
+void CountScalePoints(benchmark::State& state, render::Extended step) {
+  double points = 0;
+  render::DrawSphereGrid(step, [&](double, double, double) { ++points; });
+  state.counters["points"] = points;
+  state.counters["per_point"] =
+      benchmark::Counter(points, benchmark::Counter::kIsIterationInvariantRate |
+                                     benchmark::Counter::kInvert);
+  state.SetLabel("step " + std::to_string(static_cast<double>(step)));
+}
+
+void BM_ScaleCompute(benchmark::State& state) {
+  const render::Extended step = kScaleSteps[state.range(0)];
+  DiscardingArea area;
+  for (auto _ : state) {
+    render::DrawSphereGrid(step, [&](double x, double y, double z) {
+      render::PlotPoint(area, x, y, z);
+    });
+  }
+  CountScalePoints(state, step);
+}
+BENCHMARK(BM_ScaleCompute)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_ScaleStored(benchmark::State& state) {
+  const render::Extended step = kScaleSteps[state.range(0)];
+  render::MemoryArea area(501, 504);
+  for (auto _ : state) {
+    render::DrawSphereGrid(step, [&](double x, double y, double z) {
+      render::PlotPoint(area, x, y, z);
+    });
+    benchmark::DoNotOptimize(area.Pixels().data());
+  }
+  CountScalePoints(state, step);
+}
+BENCHMARK(BM_ScaleStored)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_PlotPoint(benchmark::State& state) {
   DiscardingArea area;
