@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -135,29 +134,35 @@ int Run(int runs) {
   e2e::WaitForWineToEnd(wine32.prefix);
   e2e::WaitForWineToEnd(wine64.prefix);
 
-  std::vector<double> late;
-  for (const Timing* t : {&linux_timing, &wine32_timing, &wine64_timing}) {
-    late.insert(late.end(), t->late.begin(), t->late.end());
+  std::printf(
+      "Draw, click to the complete picture on the screen (Xvfb %s), "
+      "median of %d runs; of each, up to the median lateness may be "
+      "polling:\n"
+      "                             median ms  polling ms  runs\n",
+      server.DisplayName().c_str(), runs);
+  const struct {
+    const char* name;
+    const Timing& timing;
+  } rows[] = {{"Linux sphere", linux_timing},
+              {"Wine, 32-bit sphere.exe", wine32_timing},
+              {"Wine, 64-bit sphere.exe", wine64_timing}};
+  for (const auto& row : rows) {
+    std::printf("  %-25s %9.1f %11.1f  (%s)\n", row.name,
+                Median(row.timing.draws), Median(row.timing.late),
+                Listed(row.timing.draws).c_str());
   }
   const double linux_ms = Median(linux_timing.draws);
   const double wine32_ms = Median(wine32_timing.draws);
   const double wine64_ms = Median(wine64_timing.draws);
   std::printf(
-      "Draw, click to the complete picture on the screen (Xvfb %s), "
-      "median of %d runs:\n"
-      "  Linux sphere                 %9.1f ms  (%s)\n"
-      "  Wine, 32-bit sphere.exe      %9.1f ms  (%s)\n"
-      "  Wine, 64-bit sphere.exe      %9.1f ms  (%s)\n"
-      "  Wine 32-bit/Linux            %9.2f\n"
-      "  Wine 64-bit/Linux            %9.2f\n"
-      "  Wine 32-bit/Wine 64-bit      %9.2f\n"
-      "The screen is polled: a time may be up to %.1f ms late (median), "
-      "and the looks load the X server a little.\n",
-      server.DisplayName().c_str(), runs, linux_ms,
-      Listed(linux_timing.draws).c_str(), wine32_ms,
-      Listed(wine32_timing.draws).c_str(), wine64_ms,
-      Listed(wine64_timing.draws).c_str(), wine32_ms / linux_ms,
-      wine64_ms / linux_ms, wine32_ms / wine64_ms, Median(late));
+      "  Wine 32-bit/Linux         %9.2f\n"
+      "  Wine 64-bit/Linux         %9.2f\n"
+      "  Wine 32-bit/Wine 64-bit   %9.2f\n"
+      "A time is the end of the first look that saw the complete picture; "
+      "the drawing ended after the look before it started, so the polling "
+      "column is how late the time may be. The looks load the X server a "
+      "little.\n",
+      wine32_ms / linux_ms, wine64_ms / linux_ms, wine32_ms / wine64_ms);
   return EXIT_SUCCESS;
 }
 
