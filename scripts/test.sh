@@ -47,6 +47,10 @@ stage "windows x64 build and tests"
 cmake --preset windows-x64
 cmake --build --preset windows-x64 -j "$(nproc)"
 ctest --preset windows-x64 -j "$(nproc)"
+# Its installer and zip, the x64 flavour.
+cpack --preset windows-x64
+note "$(cd build/windows-x64 && stat -c '%n %s bytes' sphere-*.exe sphere-*.zip |
+  paste -sd ',' | sed 's/,/, /g')"
 
 # arm64 Linux, cross-built; its tests run through qemu.
 stage "arm64 build and tests"
@@ -105,8 +109,8 @@ grep -e "^Done" -e "^stat::" build/fuzz/fuzz.log
 note "$(grep -o "^Done [0-9]* runs in [0-9]* second(s)" build/fuzz/fuzz.log)"
 
 # The install layout and the Debian package from the native build (lintian
-# passes it), and the Windows zip and installer (installed, started and
-# uninstalled under Wine) from the Windows build.
+# passes it), and the Windows zips and installers (installed, started and
+# uninstalled under Wine) from both Windows builds.
 stage "package"
 ctest --preset ci -L package
 

@@ -16,6 +16,7 @@ struct PeHeader {
 };
 
 inline constexpr std::uint16_t kMachineI386 = 0x14c;
+inline constexpr std::uint16_t kMachineAmd64 = 0x8664;
 
 inline void PrintTo(const PeHeader& header, std::ostream* out) {
   *out << "machine 0x" << std::hex << header.machine << std::dec << ", "

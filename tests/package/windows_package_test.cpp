@@ -6,8 +6,10 @@
 // nothing behind.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -26,17 +28,37 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The 32-bit build's packages.
-constexpr const char* kCPackConfig = SPHERE_WINDOWS_BUILD "/CPackConfig.cmake";
-const std::string kPackageName = "sphere-" SPHERE_VERSION "-windows-x86";
-constexpr PeHeader kStrippedProgram{kMachineI386, 0};
+// The installer and zip of each Windows build, told apart by the
+// architecture in their names, each tested under Wine in a prefix of its
+// width. The installer, a 32-bit program either way, puts the 64-bit one in
+// the 64-bit Program Files; its settings go to the 32-bit view of the
+// registry, which Add or Remove Programs lists too.
+struct Flavour {
+  const char* name;
+  const char* build;  // the build folder, with its CPackConfig.cmake
+  const char* preset;
+  const char* arch;  // in the file names
+  std::uint16_t machine;
+  const char* wine_arch;
+  const char* uninstall_key;
+};
+void PrintTo(const Flavour& flavour, std::ostream* out) {
+  *out << flavour.arch;
+}
+constexpr Flavour kFlavours[] = {
+    {"X86", SPHERE_WINDOWS_BUILD, "windows", "x86", kMachineI386, "win32",
+     "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sphere"},
+    {"X64", SPHERE_WINDOWS_X64_BUILD, "windows-x64", "x64", kMachineAmd64,
+     "win64",
+     "HKLM\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\"
+     "Uninstall\\Sphere"},
+};
 
-// Where the installer puts things in a 32-bit prefix.
+// Where the installer puts things, in either prefix (in a 64-bit one,
+// "Program Files" is the 64-bit folder).
 constexpr const char* kInstallDir = "drive_c/Program Files/Sphere";
 constexpr const char* kShortcutDir =
     "drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Sphere";
-constexpr const char* kUninstallKey =
-    "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sphere";
 
 // What configure_file's Windows newline style makes of `text`.
 std::string WithWindowsLineEnds(const std::string& text) {
@@ -93,13 +115,14 @@ std::vector<std::string> Missing(const std::multiset<std::string>& a,
   return missing;
 }
 
-class WindowsPackageTest : public testing::Test {
+class WindowsPackageTest : public testing::TestWithParam<Flavour> {
  protected:
   void SetUp() override {
-    if (!fs::is_regular_file(kCPackConfig)) {
-      GTEST_SKIP() << "no Windows build: " << kCPackConfig
-                   << " is missing (cmake --preset windows && cmake --build "
-                      "--preset windows)";
+    if (!fs::is_regular_file(CPackConfig())) {
+      GTEST_SKIP() << "no " << flavour_.arch
+                   << " Windows build: " << CPackConfig()
+                   << " is missing (cmake --preset " << flavour_.preset
+                   << " && cmake --build --preset " << flavour_.preset << ")";
     }
   }
 
@@ -110,16 +133,23 @@ class WindowsPackageTest : public testing::Test {
     }
   }
 
+  std::string CPackConfig() const {
+    return std::string(flavour_.build) + "/CPackConfig.cmake";
+  }
+  std::string PackageName() const {
+    return std::string("sphere-" SPHERE_VERSION "-windows-") + flavour_.arch;
+  }
+
   // The package CPack's `generator` makes from the Windows build, or
   // nothing.
   fs::path Pack(const std::string& generator, const std::string& extension) {
     const fs::path packages = scratch_.path() / "packages";
     const std::vector<std::string> pack = {
-        SPHERE_CPACK, "-G", generator,        "--config",
-        kCPackConfig, "-B", packages.string()};
+        SPHERE_CPACK,  "-G", generator,        "--config",
+        CPackConfig(), "-B", packages.string()};
     const Outcome packed = RunCommand(pack);
     EXPECT_EQ(packed.exit_code, 0) << Describe(pack, packed);
-    const fs::path package = packages / (kPackageName + extension);
+    const fs::path package = packages / (PackageName() + extension);
     EXPECT_TRUE(fs::is_regular_file(package)) << package << " is missing";
     return fs::is_regular_file(package) ? package : fs::path();
   }
@@ -154,12 +184,14 @@ class WindowsPackageTest : public testing::Test {
     return trace;
   }
 
+  const Flavour& flavour_ = GetParam();
+  const PeHeader stripped_program_{flavour_.machine, 0};
   ScratchDir scratch_;
-  e2e::WineSetup wine_{WINE_RUN, "win32", (scratch_.path() / "prefix").string(),
-                       ""};
+  e2e::WineSetup wine_{WINE_RUN, flavour_.wine_arch,
+                       (scratch_.path() / "prefix").string(), ""};
 };
 
-TEST_F(WindowsPackageTest, ZipHoldsTheStrippedProgramItsLicenceAndAReadme) {
+TEST_P(WindowsPackageTest, ZipHoldsTheStrippedProgramItsLicenceAndAReadme) {
   const fs::path zip = Pack("ZIP", ".zip");
   ASSERT_FALSE(zip.empty());
   const fs::path unpacked = scratch_.path() / "unpacked";
@@ -170,19 +202,20 @@ TEST_F(WindowsPackageTest, ZipHoldsTheStrippedProgramItsLicenceAndAReadme) {
   const Outcome unzipped = RunCommand(unzip);
   ASSERT_EQ(unzipped.exit_code, 0) << Describe(unzip, unzipped);
 
-  const std::string top = kPackageName + "/";
+  const std::string top = PackageName() + "/";
   EXPECT_EQ(TreeOf(unpacked),
-            (std::set<std::string>{kPackageName, top + "LICENSE.txt",
+            (std::set<std::string>{PackageName(), top + "LICENSE.txt",
                                    top + "README.txt", top + "sphere.exe"}));
-  EXPECT_EQ(ReadPeHeader(unpacked / top / "sphere.exe"), kStrippedProgram);
+  EXPECT_EQ(ReadPeHeader(unpacked / top / "sphere.exe"), stripped_program_);
   EXPECT_EQ(ReadFile(unpacked / top / "LICENSE.txt"),
             WithWindowsLineEnds(ReadFile(SPHERE_SOURCE_DIR "/LICENSE")));
   const std::string readme = ReadFile(unpacked / top / "README.txt");
-  EXPECT_TRUE(readme.starts_with("Sphere " SPHERE_VERSION " for Windows"))
+  EXPECT_TRUE(readme.starts_with("Sphere " SPHERE_VERSION " for Windows (" +
+                                 std::string(flavour_.arch) + ")\r\n"))
       << readme;
 }
 
-TEST_F(WindowsPackageTest, InstallsStartsFromTheStartMenuAndUninstalls) {
+TEST_P(WindowsPackageTest, InstallsStartsFromTheStartMenuAndUninstalls) {
   const fs::path installer = Pack("NSIS", ".exe");
   ASSERT_FALSE(installer.empty());
   wine_.exe = installer.string();
@@ -198,11 +231,12 @@ TEST_F(WindowsPackageTest, InstallsStartsFromTheStartMenuAndUninstalls) {
             (std::set<std::string>{"LICENSE.txt", "README.txt", "Uninstall.exe",
                                    "sphere.exe"}));
   EXPECT_EQ(ReadPeHeader(prefix / kInstallDir / "sphere.exe"),
-            kStrippedProgram);
+            stripped_program_);
   EXPECT_EQ(TreeOf(prefix / kShortcutDir),
             (std::set<std::string>{"Sphere.lnk", "Uninstall.lnk"}));
 
-  const std::vector<std::string> query = {"reg", "query", kUninstallKey};
+  const std::vector<std::string> query = {"reg", "query",
+                                          flavour_.uninstall_key};
   const Outcome listed = UnderWine(query);
   ASSERT_EQ(listed.exit_code, 0) << Describe(query, listed);
   auto entry = RegistryValues(listed.out);
@@ -240,6 +274,12 @@ TEST_F(WindowsPackageTest, InstallsStartsFromTheStartMenuAndUninstalls) {
       << "left behind";
   EXPECT_EQ(Missing(before, after), std::vector<std::string>()) << "removed";
 }
+
+INSTANTIATE_TEST_SUITE_P(Flavours, WindowsPackageTest,
+                         testing::ValuesIn(kFlavours),
+                         [](const testing::TestParamInfo<Flavour>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace package_test
