@@ -14,8 +14,9 @@ test_packages=(
   libgtest-dev libbenchmark-dev clang-format
   # The icon maker's test: icotool takes the .ico apart.
   icoutils
-  # End-to-end tests: a private X server, synthetic input, screenshots.
-  xvfb xauth libxtst-dev imagemagick
+  # End-to-end tests: a private X server, synthetic input, screenshots, and
+  # a window manager for minimising, restoring and closing.
+  xvfb xauth libxtst-dev imagemagick openbox
   # The 32-bit and 64-bit Windows builds, and Wine of both widths (with
   # its fonts) to run their tests.
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 fonts-wine

@@ -13,9 +13,6 @@ namespace {
 const WineSetup kWine32{WINE_RUN, "win32", WINE32_PREFIX, ""};
 const WineSetup kWine64{WINE_RUN, "win64", WINE64_PREFIX, ""};
 
-bool UnderWine(ProgramKind kind) {
-  return kind == ProgramKind::kWine32 || kind == ProgramKind::kWine64;
-}
 const WineSetup& WineOf(ProgramKind kind) {
   return kind == ProgramKind::kWine64 ? kWine64 : kWine32;
 }
@@ -69,6 +66,10 @@ std::string ProgramFile(ProgramKind kind, TestProgram program) {
 }
 
 }  // namespace
+
+bool UnderWine(ProgramKind kind) {
+  return kind == ProgramKind::kWine32 || kind == ProgramKind::kWine64;
+}
 
 Command CommandFor(ProgramKind kind, TestProgram program) {
   const std::string file = ProgramFile(kind, program);
@@ -142,8 +143,9 @@ Image SphereTest::EmptyArea() const {
 void SphereTest::SetUp() {
   if (const auto reason = Unavailable(Program())) GTEST_SKIP() << *reason;
   ASSERT_NO_THROW(PrepareToStart(Program()));
-  sphere_ = std::make_unique<SphereProgram>(CommandFor(Program(), Which()),
-                                            Options());
+  Command command = CommandFor(Program(), Which());
+  command.environment = EnvironmentWith(Environment());
+  sphere_ = std::make_unique<SphereProgram>(command, Options());
   if (!UnderWine(Program())) return;
   // Wine paints the form a moment after it maps it, in its theme's colour.
   const std::optional<platform::TColor> background =

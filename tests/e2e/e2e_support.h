@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "e2e/driver/child_process.h"
 #include "e2e/driver/picture.h"
@@ -44,6 +45,7 @@ inline constexpr ProgramCase kWine64Program{"UnderWine64",
                                             ProgramKind::kWine64};
 inline constexpr ProgramCase kArm64Program{"Arm64UnderQemu",
                                            ProgramKind::kArm64};
+bool UnderWine(ProgramKind kind);
 
 // The sphere program, and the test programs beside it: one whose form
 // class has no stored layout, one whose Draw command throws.
@@ -75,6 +77,8 @@ class SphereTest : public testing::Test {
   virtual SphereOptions Options() const { return {}; }
   virtual ProgramKind Program() const { return ProgramKind::kLinux; }
   virtual TestProgram Which() const { return TestProgram::kSphere; }
+  // NAME=value settings the program starts with, beyond this process's.
+  virtual std::vector<std::string> Environment() const { return {}; }
 
   SphereProgram& sphere() { return *sphere_; }
   // What the form shows where nothing is drawn: the desktop's button face,
@@ -110,6 +114,9 @@ class ProgramCaseTest
 inline auto EveryProgram() {
   return testing::Values(kLinuxProgram, kWineProgram, kWine64Program,
                          kArm64Program);
+}
+inline auto WindowsPrograms() {
+  return testing::Values(kWineProgram, kWine64Program);
 }
 
 // Test names: the program, then the case.

@@ -1,5 +1,6 @@
 // Start-up failures: each ends the program with a clear message on stderr
 // and exit code 1.
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,6 +74,35 @@ INSTANTIATE_TEST_SUITE_P(
                                      DismissCase{"CloseRequest",
                                                  Dismissal::kCloseRequest})),
     ProgramCaseName());
+
+// A window manager may unmap the box between its first exposure and the
+// program's answer to it, when the box can no longer take the keyboard:
+// the program goes on, and the box takes the keyboard once shown again.
+TEST(ErrorBoxTest, TakesTheKeyboardWhenShownAgainAfterAnUnmap) {
+  const XServer server;
+  XSession manager(server.DisplayName());
+  manager.RedirectMapping();
+  ChildProcess program(
+      OnDisplay(CommandFor(ProgramKind::kLinux, TestProgram::kNoLayout),
+                server.DisplayName()));
+
+  const auto box = manager.NextMapRequest(kWindowTimeout);
+  ASSERT_TRUE(box) << "the box was never mapped; stderr: " << program.Stderr();
+  manager.Map(*box);
+  manager.Unmap(*box);
+  // Answered after the exposure, which the program sees only after the
+  // unmap.
+  manager.CatchUp(*box);
+  ASSERT_TRUE(program.Running()) << program.Stderr();
+  manager.Map(*box);
+  manager.CatchUp(*box);
+  manager.PressKey(XK_Return);
+
+  EXPECT_EQ(program.WaitForExit(kExitTimeout), 1);
+  const std::string error = program.Stderr();
+  EXPECT_TRUE(error.starts_with("Form resource TForm2 not found.")) << error;
+  EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+}
 
 }  // namespace
 }  // namespace e2e

@@ -1,4 +1,5 @@
-// The main window as it first shows, and after a resize.
+// The main window as it first shows, its icon, and the window after a
+// resize.
 #include <gtest/gtest.h>
 
 #include "e2e/driver/wine_support.h"
@@ -22,6 +23,34 @@ TEST_P(WindowTest, ShowsOnlyTheBackgroundAndTheButtonBeforeDraw) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, WindowTest, EveryProgram(),
                          ProgramCaseName());
+
+// Window managers that read no _NET_WM_ICON (twm, say) show the icon that
+// WM_HINTS gives: the 48-pixel image, a pure blue disc on what the mask
+// leaves out.
+using WindowIconTest = SphereTest;
+
+TEST_F(WindowIconTest, HintsTheDiscAsAPixmapAndAMask) {
+  const auto icon = sphere().x.IconFromHints(sphere().form);
+  ASSERT_TRUE(icon) << "WM_HINTS names no icon pixmap and mask";
+  ASSERT_EQ(icon->image.width, 48);
+  ASSERT_EQ(icon->image.height, 48);
+  const auto shown = [&](int x, int y) {
+    return icon->mask[static_cast<std::size_t>(y) * 48 + x] != 0;
+  };
+  EXPECT_FALSE(shown(0, 0));
+  EXPECT_FALSE(shown(47, 47));
+  EXPECT_TRUE(shown(24, 24));
+  int lit = 0;
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 48; ++x) {
+      if (!shown(x, y)) continue;
+      const platform::Rgb rgb = platform::SplitColor(icon->image.At(x, y));
+      EXPECT_EQ(rgb.r + rgb.g, 0) << "at " << x << ", " << y;
+      lit += rgb.b > 200;
+    }
+  }
+  EXPECT_GT(lit, 0) << "no highlight";
+}
 
 struct ResizeCase {
   const char* name;

@@ -36,6 +36,29 @@ bool HasWindowManager(Display* display) {
   return count == 1;
 }
 
+// Whether the manager frames a window of ours. Openbox drops a map request
+// that comes while it is still starting, and that window would stay
+// unmapped: the probe asks again until it is framed, proving the manager
+// past its start-up.
+bool ManagesWindows(Display* display) {
+  const Window root = DefaultRootWindow(display);
+  const Window probe = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+  const bool framed = WaitUntil(
+      [&] {
+        XMapWindow(display, probe);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Window root_return, parent = root, *children = nullptr;
+        unsigned int count = 0;
+        XQueryTree(display, probe, &root_return, &parent, &children, &count);
+        if (children) XFree(children);
+        return parent != root;
+      },
+      kWindowManagerTimeout);
+  XDestroyWindow(display, probe);
+  XSync(display, False);
+  return framed;
+}
+
 // Reads what Xvfb writes to -displayfd once it accepts connections: the
 // display number and a newline. Empty when that does not come in time.
 std::string ReadDisplayNumber(int fd, ChildProcess& server) {
@@ -94,7 +117,8 @@ void XServer::StartWindowManager() {
   const bool running = WaitUntil(
       [&] { return HasWindowManager(display) || !window_manager_->Running(); },
       kWindowManagerTimeout);
-  const bool up = running && HasWindowManager(display);
+  const bool up =
+      running && HasWindowManager(display) && ManagesWindows(display);
   XCloseDisplay(display);
   if (!up) {
     throw std::runtime_error("openbox did not come up: " +

@@ -262,6 +262,91 @@ bool XSession::Viewable(Window window) {
   return got && !trap.Failed() && attributes.map_state == IsViewable;
 }
 
+std::optional<pid_t> XSession::ProcessOf(Window window) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  ErrorTrap trap(display_);
+  XGetWindowProperty(display_, window,
+                     XInternAtom(display_, "_NET_WM_PID", False), 0, 1, False,
+                     XA_CARDINAL, &type, &format, &count, &after, &data);
+  std::optional<pid_t> pid;
+  if (!trap.Failed() && type == XA_CARDINAL && format == 32 && count == 1) {
+    pid = static_cast<pid_t>(*reinterpret_cast<long*>(data));
+  }
+  if (data) XFree(data);
+  return pid;
+}
+
+std::optional<XSession::HintedIcon> XSession::IconFromHints(Window window) {
+  ErrorTrap trap(display_);
+  XWMHints* hints = XGetWMHints(display_, window);
+  if (!hints) return std::nullopt;
+  const bool named = (hints->flags & IconPixmapHint) &&
+                     (hints->flags & IconMaskHint) && hints->icon_mask != None;
+  const Pixmap pixmap = hints->icon_pixmap, mask = hints->icon_mask;
+  XFree(hints);
+  if (!named) return std::nullopt;
+  Window root;
+  int x, y;
+  unsigned width = 0, height = 0, border, depth;
+  XGetGeometry(display_, pixmap, &root, &x, &y, &width, &height, &border,
+               &depth);
+  XImage* picture =
+      XGetImage(display_, pixmap, 0, 0, width, height, AllPlanes, ZPixmap);
+  XImage* bits = XGetImage(display_, mask, 0, 0, width, height, 1, XYPixmap);
+  std::optional<HintedIcon> icon;
+  if (!trap.Failed() && picture && bits) {
+    icon = HintedIcon{ColoursOf(picture), {}};
+    for (unsigned row = 0; row < height; ++row) {
+      for (unsigned column = 0; column < width; ++column) {
+        icon->mask.push_back(
+            XGetPixel(bits, static_cast<int>(column), static_cast<int>(row))
+                ? 1
+                : 0);
+      }
+    }
+  }
+  if (picture) XDestroyImage(picture);
+  if (bits) XDestroyImage(bits);
+  return icon;
+}
+
+void XSession::RedirectMapping() {
+  ErrorTrap trap(display_);
+  XSelectInput(display_, root_,
+               SubstructureNotifyMask | SubstructureRedirectMask);
+  if (trap.Failed()) {
+    throw std::runtime_error("another client manages the windows already");
+  }
+}
+
+std::optional<Window> XSession::NextMapRequest(
+    std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    XEvent e;
+    if (XCheckTypedEvent(display_, MapRequest, &e)) return e.xmaprequest.window;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+    poll(&connection, 1,
+         static_cast<int>(std::min<long long>(left.count(), 100)));
+  }
+}
+
+void XSession::Map(Window window) {
+  XMapWindow(display_, window);
+  XSync(display_, False);
+}
+
+void XSession::Unmap(Window window) {
+  XUnmapWindow(display_, window);
+  XSync(display_, False);
+}
+
 void XSession::RequestClose(Window window) {
   const Atom close = XInternAtom(display_, "WM_DELETE_WINDOW", False);
   // A window manager kills the client of a window that cannot be asked.
@@ -343,6 +428,8 @@ Window XSession::Backdrop() {
                     static_cast<unsigned>(DisplayHeight(display_, screen)), 0,
                     CopyFromParent, InputOutput, CopyFromParent,
                     CWOverrideRedirect | CWBackPixmap, &attributes);
+  // At the bottom, below whatever a window manager stacks later.
+  XLowerWindow(display_, backdrop);
   XMapWindow(display_, backdrop);
   XSync(display_, False);
   return backdrop;
@@ -375,9 +462,15 @@ Image XSession::ReadScreen(const Rect& root_rect) {
     if (shot) XDestroyImage(shot);
     throw std::runtime_error("cannot read the screen, " + Describe(root_rect));
   }
+  Image image = ColoursOf(shot);
+  XDestroyImage(shot);
+  return image;
+}
+
+Image XSession::ColoursOf(XImage* shot) {
   const int screen = DefaultScreen(display_);
   const Visual* visual = DefaultVisual(display_, screen);
-  Image image(root_rect.width, root_rect.height, 0);
+  Image image(shot->width, shot->height, 0);
   std::vector<unsigned long> values(image.pixels.size());
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
@@ -385,7 +478,6 @@ Image XSession::ReadScreen(const Rect& root_rect) {
           XGetPixel(shot, x, y);
     }
   }
-  XDestroyImage(shot);
 
   if (visual->c_class == TrueColor) {
     for (std::size_t i = 0; i < values.size(); ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <optional>
@@ -55,6 +56,26 @@ class XSession {
   void Minimise(Window window);
   void Activate(Window window, bool map);
   bool Viewable(Window window);
+  // _NET_WM_PID: the process that made the window, as its client says.
+  std::optional<pid_t> ProcessOf(Window window);
+  // The icon that WM_HINTS gives, as window managers without _NET_WM_ICON
+  // show it: the image, and the mask of the pixels it shows (1) or leaves
+  // out (0), row by row. Nothing when the hints name no pixmap and mask.
+  struct HintedIcon {
+    Image image;
+    std::vector<int> mask;
+  };
+  std::optional<HintedIcon> IconFromHints(Window window);
+
+  // What a window manager does first: from now on, the top-levels of
+  // other clients wait for this session to map them.
+  void RedirectMapping();
+  // The next top-level that asked to be mapped; nothing when none asks
+  // within `timeout`.
+  std::optional<Window> NextMapRequest(std::chrono::milliseconds timeout);
+  void Map(Window window);
+  void Unmap(Window window);
+
   // WM_DELETE_WINDOW, as a window manager sends it for the close box.
   void RequestClose(Window window);
   // Resizes and waits (boundedly) until the window has the new size.
@@ -86,6 +107,8 @@ class XSession {
   bool HasProtocol(Window window, Atom protocol);
   void SendProtocol(Window window, Atom protocol, long time = CurrentTime);
   unsigned long PixelOf(platform::TColor colour);
+  // An image read from the server in the screen's visual, as colours.
+  Image ColoursOf(XImage* image);
   void FindBelow(Window parent, std::string_view title,
                  std::vector<Window>& found);
 

@@ -1,0 +1,82 @@
+// With no font that fontconfig knows of, the Linux program still starts:
+// its caption and its error box fall back on the core font that every X
+// server has.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/driver/x_server.h"
+#include "e2e/driver/x_session.h"
+#include "e2e/e2e_support.h"
+
+namespace e2e {
+namespace {
+
+// FONTCONFIG_FILE naming a configuration with no font directory in it.
+std::string NoFontsSetting() {
+  const std::filesystem::path file =
+      std::filesystem::path(testing::TempDir()) / "no-fonts.conf";
+  std::ofstream(file) << "<?xml version=\"1.0\"?>\n"
+                         "<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                         "<fontconfig></fontconfig>\n";
+  return "FONTCONFIG_FILE=" + file.string();
+}
+
+// Text shows as dark pixels on a light face.
+long DarkPixels(const Image& image) {
+  return std::count_if(image.pixels.begin(), image.pixels.end(), [](auto c) {
+    const platform::Rgb rgb = platform::SplitColor(c);
+    return rgb.r < 96 && rgb.g < 96 && rgb.b < 96;
+  });
+}
+
+class NoFontsTest : public SphereTest {
+ protected:
+  std::vector<std::string> Environment() const override {
+    return {NoFontsSetting()};
+  }
+};
+
+TEST_F(NoFontsTest, StartsWithACaptionAndDrawsThePicture) {
+  // The middle of the button, inside its edges and its focus frame.
+  const Rect client = sphere().Client();
+  const Rect caption{client.x + kDrawButton.x + kDrawButton.width / 4,
+                     client.y + kDrawButton.y + kDrawButton.height / 4,
+                     kDrawButton.width / 2, kDrawButton.height / 2};
+  EXPECT_GT(DarkPixels(sphere().x.ReadScreen(caption)), 20) << "no caption";
+
+  sphere().ClickDraw();
+  ASSERT_EQ(sphere().WaitForDrawingArea(DrawnArea()), "");
+  EXPECT_EQ(FiguresOf(sphere().ReadDrawingArea(), Background()),
+            (Figures{131643, 11850, 394, 116, 46, 454, 48, 456}));
+  EXPECT_EQ(sphere().process.Stderr(), "");
+}
+
+TEST(NoFontsErrorBoxTest, ShowsItsMessage) {
+  const XServer server;
+  XSession x(server.DisplayName());
+  Command command = CommandFor(ProgramKind::kLinux, TestProgram::kNoLayout);
+  command.environment = EnvironmentWith({NoFontsSetting()});
+  ChildProcess program(OnDisplay(command, server.DisplayName()));
+
+  const auto box = x.FindWindow("no_layout_program", kWindowTimeout);
+  ASSERT_TRUE(box) << "no error box; stderr: " << program.Stderr();
+  x.CatchUp(*box);
+  // Three lines of message above the OK button.
+  const Rect shown = x.ClientRect(*box);
+  EXPECT_GT(DarkPixels(x.ReadScreen(
+                {shown.x, shown.y, shown.width, shown.height / 2})),
+            300)
+      << "no message";
+  Dismiss(x, *box, Dismissal::kReturn);
+  EXPECT_EQ(program.WaitForExit(kExitTimeout), 1);
+  EXPECT_TRUE(program.Stderr().starts_with("Form resource TForm2 not found."))
+      << program.Stderr();
+}
+
+}  // namespace
+}  // namespace e2e
