@@ -23,10 +23,11 @@ int g_expected_request = -1;
 int g_expected_error = -1;
 bool g_expected_happened = false;
 
-[[noreturn]] void Die() {
+[[noreturn]] void Die(int status = 1) {
+  std::fflush(stdout);
   std::fflush(stderr);
   // No destructors: they would talk to the server again.
-  _exit(1);
+  _exit(status);
 }
 
 int OnConnectionLost(Display* display) {
@@ -173,6 +174,8 @@ void Connection::Dispatch(XEvent& event) {
   }
   entry->second.target->OnEvent(event);
 }
+
+void Connection::EndAsClosed() { Die(0); }
 
 bool Connection::IsProtocol(const XEvent& event, Atom protocol) const {
   return event.type == ClientMessage &&

@@ -65,6 +65,12 @@ class Connection {
   // A window manager's WM_DELETE_WINDOW message: the user closed the window.
   bool IsCloseRequest(const XEvent& event) const;
 
+  // Ends the process at once with exit code 0, as closing the window
+  // would, for when another client destroyed a window of ours: the server
+  // freed the window and what was made on it, and our teardown would ask it
+  // to free them again.
+  [[noreturn]] static void EndAsClosed();
+
   // While it lives, that one error of that one request is expected and
   // dropped; any other still ends the process.
   class ExpectedError {

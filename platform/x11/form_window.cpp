@@ -12,7 +12,8 @@ FormWindow::FormWindow(Connection& connection, Painter& painter,
       display_(connection.display()),
       // Keys come here from the buttons, which do not take them.
       window_(CreateTopLevel(connection, bounds, painter.Pixel(kButtonFace),
-                             KeyPressMask | KeyReleaseMask | FocusChangeMask)) {
+                             KeyPressMask | KeyReleaseMask | FocusChangeMask |
+                                 StructureNotifyMask)) {
   connection_.Add(window_, window_, *this);
   group_.Join(window_);
   SetPlacementHints(connection_, window_, SaneBounds(bounds), false);
@@ -55,6 +56,10 @@ void FormWindow::OnEvent(const XEvent& event) {
           event.xfocus.detail != NotifyPointer) {
         focus_.Lost();
       }
+      break;
+    case DestroyNotify:
+      // Ours are no longer dispatched when we destroy them.
+      if (event.xdestroywindow.window == window_) Connection::EndAsClosed();
       break;
     case ClientMessage:
       if (connection_.IsCloseRequest(event)) events_.CloseRequested();

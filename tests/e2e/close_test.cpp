@@ -93,5 +93,27 @@ INSTANTIATE_TEST_SUITE_P(
                                      StateCase{"AfterDraw", true})),
     ProgramCaseName());
 
+// Another client may destroy the form's window (xdotool's windowclose
+// does): the program ends as a close would, instead of living on without
+// a window. Only the X11 programs: under Wine, what that does is Wine's.
+using DestroyedFormTest = ProgramCaseTest<StateCase>;
+
+TEST_P(DestroyedFormTest, EndsTheProgramWithExitCode0) {
+  if (TestCase().draw_first) {
+    sphere().ClickDraw();
+    ASSERT_EQ(sphere().WaitForDrawingArea(DrawnArea()), "");
+  }
+  sphere().x.Destroy(sphere().form);
+  EXPECT_EQ(sphere().process.WaitForExit(kExitTimeout), 0);
+  EXPECT_EQ(sphere().process.Stderr(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, DestroyedFormTest,
+    testing::Combine(testing::Values(kLinuxProgram, kArm64Program),
+                     testing::Values(StateCase{"Idle", false},
+                                     StateCase{"AfterDraw", true})),
+    ProgramCaseName());
+
 }  // namespace
 }  // namespace e2e
