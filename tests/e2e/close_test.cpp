@@ -68,9 +68,15 @@ INSTANTIATE_TEST_SUITE_P(
                               Input::kClickOnDrawingArea, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The window manager's close request; or another client destroying the
+// form's window (xdotool's windowclose does), where the program must end
+// as a close would instead of living on without a window.
+enum class Ending { kCloseRequest, kDestroyed };
+
 struct StateCase {
   const char* name;
   bool draw_first;
+  Ending ending;
 };
 
 using CloseRequestTest = ProgramCaseTest<StateCase>;
@@ -80,7 +86,11 @@ TEST_P(CloseRequestTest, EndsTheProgramWithExitCode0) {
     sphere().ClickDraw();
     ASSERT_EQ(sphere().WaitForDrawingArea(DrawnArea()), "");
   }
-  sphere().x.RequestClose(sphere().form);
+  if (TestCase().ending == Ending::kCloseRequest) {
+    sphere().x.RequestClose(sphere().form);
+  } else {
+    sphere().x.Destroy(sphere().form);
+  }
   EXPECT_EQ(sphere().process.WaitForExit(kExitTimeout), 0);
   EXPECT_EQ(sphere().process.Stderr(), "");
   EXPECT_EQ(sphere().process.Stdout(), "");
@@ -88,31 +98,19 @@ TEST_P(CloseRequestTest, EndsTheProgramWithExitCode0) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, CloseRequestTest,
-    testing::Combine(EveryProgram(),
-                     testing::Values(StateCase{"Idle", false},
-                                     StateCase{"AfterDraw", true})),
+    testing::Combine(
+        EveryProgram(),
+        testing::Values(StateCase{"Idle", false, Ending::kCloseRequest},
+                        StateCase{"AfterDraw", true, Ending::kCloseRequest})),
     ProgramCaseName());
-
-// Another client may destroy the form's window (xdotool's windowclose
-// does): the program ends as a close would, instead of living on without
-// a window. Only the X11 programs: under Wine, what that does is Wine's.
-using DestroyedFormTest = ProgramCaseTest<StateCase>;
-
-TEST_P(DestroyedFormTest, EndsTheProgramWithExitCode0) {
-  if (TestCase().draw_first) {
-    sphere().ClickDraw();
-    ASSERT_EQ(sphere().WaitForDrawingArea(DrawnArea()), "");
-  }
-  sphere().x.Destroy(sphere().form);
-  EXPECT_EQ(sphere().process.WaitForExit(kExitTimeout), 0);
-  EXPECT_EQ(sphere().process.Stderr(), "");
-}
-
+// Only the X11 programs: under Wine, what that does is Wine's.
 INSTANTIATE_TEST_SUITE_P(
-    States, DestroyedFormTest,
+    Destroyed, CloseRequestTest,
     testing::Combine(testing::Values(kLinuxProgram, kArm64Program),
-                     testing::Values(StateCase{"Idle", false},
-                                     StateCase{"AfterDraw", true})),
+                     testing::Values(StateCase{"FormDestroyed", false,
+                                               Ending::kDestroyed},
+                                     StateCase{"FormDestroyedAfterDraw", true,
+                                               Ending::kDestroyed})),
     ProgramCaseName());
 
 }  // namespace
