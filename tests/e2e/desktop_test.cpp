@@ -52,14 +52,17 @@ using HeldKeyTest = OnADesktop<ProgramCaseTest<KeyCase>>;
 
 // The server repeats a held key after 660 ms, 25 times a second; a program
 // that took each repeat for a press would draw again and again. The time
-// the program spends on one Draw is the measure: held, the key must cost
+// the program spends on one press is the measure: held, the key must cost
 // one Draw, not none and not many.
 TEST_P(HeldKeyTest, DrawsOnceHoweverLongItIsHeld) {
   const std::optional<pid_t> pid = sphere().x.ProcessOf(sphere().form);
   ASSERT_TRUE(pid) << "no _NET_WM_PID";
 
+  // The measure: one press of the key. Not a click: under Wine, a button
+  // with the pointer resting on it after a click keeps polling the pointer,
+  // and the program would never go idle.
   const long long idle = SettledCpu(*pid);
-  sphere().ClickDraw();
+  sphere().x.PressKey(TestCase().keysym);
   ASSERT_EQ(sphere().WaitForDrawingArea(DrawnArea()), "");
   const long long one_draw = SettledCpu(*pid) - idle;
   ASSERT_GT(one_draw, 0);
