@@ -103,8 +103,11 @@ void PushButton::Key(const XKeyEvent& event) {
     return_down_ = press;
     if (first) Click();
   } else if (key == XK_space && press) {
-    space_down_ = true;
-    Update();
+    // Shown pressed once; its repeats change nothing.
+    if (!space_down_) {
+      space_down_ = true;
+      Update();
+    }
   } else if (key == XK_space && space_down_) {  // released
     space_down_ = false;
     Update();

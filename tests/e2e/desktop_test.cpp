@@ -53,7 +53,8 @@ using HeldKeyTest = OnADesktop<ProgramCaseTest<KeyCase>>;
 // The server repeats a held key after 660 ms, 25 times a second; a program
 // that took each repeat for a press would draw again and again. The time
 // the program spends on one press is the measure: held, the key must cost
-// one Draw, not none and not many.
+// one Draw, not none and not many. A Draw's cost varies by a fifth from
+// run to run, more under the sanitizers; one taken repeat would make two.
 TEST_P(HeldKeyTest, DrawsOnceHoweverLongItIsHeld) {
   const std::optional<pid_t> pid = sphere().x.ProcessOf(sphere().form);
   ASSERT_TRUE(pid) << "no _NET_WM_PID";
@@ -74,7 +75,7 @@ TEST_P(HeldKeyTest, DrawsOnceHoweverLongItIsHeld) {
   sphere().x.KeyUp(TestCase().keysym);
   const long long held = SettledCpu(*pid) - idle - one_draw;
   EXPECT_GT(held, one_draw / 2) << "the key did not draw";
-  EXPECT_LT(held, one_draw * 3 / 2)
+  EXPECT_LT(held, one_draw * 9 / 5)
       << "held, the key drew " << static_cast<double>(held) / one_draw
       << " times";
   EXPECT_EQ(sphere().WaitForDrawingArea(DrawnArea()), "");
@@ -166,7 +167,6 @@ using CloseWindowTest = OnADesktop<ProgramCaseTest<CloseCase>>;
 TEST_P(CloseWindowTest, EndsTheProgramWithExitCode0AfterTheDraw) {
   const CloseCase& c = TestCase();
   const Window closed = WindowOf(sphere(), c.closed);
-  const Rect area = sphere().DrawingArea();
   if (c.drawing) {
     // The window manager may pass the click on only after the close: the
     // close goes out once the drawing has begun.
@@ -176,6 +176,9 @@ TEST_P(CloseWindowTest, EndsTheProgramWithExitCode0AfterTheDraw) {
         kDrawTimeout))
         << "the Draw did not begin";
   }
+  // Where the window is now: a slow start can leave the window manager
+  // placing it after it first showed.
+  const Rect area = sphere().DrawingArea();
   sphere().x.RequestClose(closed);
   EXPECT_EQ(sphere().process.WaitForExit(kDrawTimeout), 0);
   EXPECT_EQ(Unix(sphere().process.Stderr()), "");
