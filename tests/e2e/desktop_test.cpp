@@ -9,7 +9,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include "e2e/driver/process_stats.h"
 #include "e2e/driver/wait.h"
 #include "e2e/e2e_support.h"
 
@@ -27,65 +26,58 @@ class OnADesktop : public Base {
   }
 };
 
-// The processor time of the program's main thread once it has gone idle:
-// less than a millisecond more over a quarter of a second.
-long long SettledCpu(pid_t pid) {
-  long long last = CpuNanoseconds(pid);
-  WaitUntil(
-      [&] {
-        std::this_thread::sleep_for(250ms);
-        const long long now = CpuNanoseconds(pid);
-        const bool idle = now - last < 1'000'000;
-        last = now;
-        return idle;
-      },
-      kDrawTimeout);
-  return last;
-}
-
 struct KeyCase {
   const char* name;
   unsigned long keysym;
+  bool draws_on_press;  // Return; Space draws once it comes up
 };
 
 using HeldKeyTest = OnADesktop<ProgramCaseTest<KeyCase>>;
 
-// The server repeats a held key after 660 ms, 25 times a second; a program
-// that took each repeat for a press would draw again and again. The time
-// the program spends on one press is the measure: held, the key must cost
-// one Draw, not none and not many. A Draw's cost varies by a fifth from
-// run to run, more under the sanitizers; one taken repeat would make two.
+// A server that repeats a held key does so after 660 ms, 25 times a second;
+// a repeat taken for a press would draw the picture again, there and then
+// or queued. (Xvfb, as set up here, was not seen to repeat a key that XTest
+// holds down; on a server that does, this is the test.)
+// To see it, the drawing area is painted over from outside once the
+// picture is there: Return's after its press, while the key is still down
+// (Space draws nothing until it comes up), and both after the key came up.
 TEST_P(HeldKeyTest, DrawsOnceHoweverLongItIsHeld) {
-  const std::optional<pid_t> pid = sphere().x.ProcessOf(sphere().form);
-  ASSERT_TRUE(pid) << "no _NET_WM_PID";
+  const KeyCase& c = TestCase();
+  constexpr platform::TColor kPaint = platform::RGBToColor(255, 0, 255);
+  const Image painted(kDrawingArea.width, kDrawingArea.height, kPaint);
+  const auto paint = [&] { sphere().x.Paint(sphere().DrawingArea(), kPaint); };
 
-  // The measure: one press of the key. Not a click: under Wine, a button
-  // with the pointer resting on it after a click keeps polling the pointer,
-  // and the program would never go idle.
-  const long long idle = SettledCpu(*pid);
-  sphere().x.PressKey(TestCase().keysym);
-  ASSERT_EQ(sphere().WaitForDrawingArea(DrawnArea()), "");
-  const long long one_draw = SettledCpu(*pid) - idle;
-  ASSERT_GT(one_draw, 0);
+  sphere().x.KeyDown(c.keysym);
+  if (c.draws_on_press) {
+    ASSERT_EQ(sphere().WaitForDrawingArea(DrawnArea()), "") << "the press";
+    std::this_thread::sleep_for(700ms);
+    paint();
+  } else {
+    std::this_thread::sleep_for(700ms);
+  }
+  std::this_thread::sleep_for(1500ms);  // about 38 repeats
+  EXPECT_EQ(Differences(sphere().ReadDrawingArea(),
+                        c.draws_on_press ? painted : EmptyArea()),
+            "")
+      << "drawn while the key was held";
+  sphere().x.KeyUp(c.keysym);
+  if (!c.draws_on_press) {
+    ASSERT_EQ(sphere().WaitForDrawingArea(DrawnArea()), "") << "the release";
+  }
 
-  // About 38 repeats: each costs the program a little, and one taken for a
-  // press would cost a whole Draw more.
-  sphere().x.KeyDown(TestCase().keysym);
-  std::this_thread::sleep_for(660ms + 1500ms);
-  sphere().x.KeyUp(TestCase().keysym);
-  const long long held = SettledCpu(*pid) - idle - one_draw;
-  EXPECT_GT(held, one_draw / 2) << "the key did not draw";
-  EXPECT_LT(held, one_draw * 9 / 5)
-      << "held, the key drew " << static_cast<double>(held) / one_draw
-      << " times";
-  EXPECT_EQ(sphere().WaitForDrawingArea(DrawnArea()), "");
+  // Once a Draw's time has passed, nothing more is drawn.
+  std::this_thread::sleep_for(1s);
+  paint();
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(Differences(sphere().ReadDrawingArea(), painted), "")
+      << "drawn again after the key came up";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, HeldKeyTest,
     testing::Combine(EveryProgram(),
-                     testing::Values(KeyCase{"Return", XK_Return},
-                                     KeyCase{"Space", XK_space})),
+                     testing::Values(KeyCase{"Return", XK_Return, true},
+                                     KeyCase{"Space", XK_space, false})),
     ProgramCaseName());
 
 // Ways to minimise and restore. The Windows programs have an application

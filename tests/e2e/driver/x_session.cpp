@@ -262,23 +262,6 @@ bool XSession::Viewable(Window window) {
   return got && !trap.Failed() && attributes.map_state == IsViewable;
 }
 
-std::optional<pid_t> XSession::ProcessOf(Window window) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  ErrorTrap trap(display_);
-  XGetWindowProperty(display_, window,
-                     XInternAtom(display_, "_NET_WM_PID", False), 0, 1, False,
-                     XA_CARDINAL, &type, &format, &count, &after, &data);
-  std::optional<pid_t> pid;
-  if (!trap.Failed() && type == XA_CARDINAL && format == 32 && count == 1) {
-    pid = static_cast<pid_t>(*reinterpret_cast<long*>(data));
-  }
-  if (data) XFree(data);
-  return pid;
-}
-
 std::optional<XSession::HintedIcon> XSession::IconFromHints(Window window) {
   ErrorTrap trap(display_);
   XWMHints* hints = XGetWMHints(display_, window);
@@ -415,6 +398,19 @@ Window XSession::Cover(const Rect& root_rect, platform::TColor colour) {
   XMapRaised(display_, cover);
   XSync(display_, False);
   return cover;
+}
+
+void XSession::Paint(const Rect& root_rect, platform::TColor colour) {
+  XGCValues values{};
+  values.foreground = PixelOf(colour);
+  values.subwindow_mode = IncludeInferiors;
+  const GC gc =
+      XCreateGC(display_, root_, GCForeground | GCSubwindowMode, &values);
+  XFillRectangle(display_, root_, gc, root_rect.x, root_rect.y,
+                 static_cast<unsigned>(root_rect.width),
+                 static_cast<unsigned>(root_rect.height));
+  XFreeGC(display_, gc);
+  XSync(display_, False);
 }
 
 Window XSession::Backdrop() {

@@ -56,8 +56,6 @@ class XSession {
   void Minimise(Window window);
   void Activate(Window window, bool map);
   bool Viewable(Window window);
-  // _NET_WM_PID: the process that made the window, as its client says.
-  std::optional<pid_t> ProcessOf(Window window);
   // The icon that WM_HINTS gives, as window managers without _NET_WM_ICON
   // show it: the image, and the mask of the pixels it shows (1) or leaves
   // out (0), row by row. Nothing when the hints name no pixmap and mask.
@@ -92,6 +90,9 @@ class XSession {
   Window Backdrop();
   // A window of our own above all others, filled with `colour`.
   Window Cover(const Rect& root_rect, platform::TColor colour);
+  // Fills that part of the screen, over whatever windows show there, as
+  // if their clients had drawn it: none of them is told.
+  void Paint(const Rect& root_rect, platform::TColor colour);
   void Destroy(Window window);
 
   // The screen as shown there, whatever windows make it up. The rectangle
