@@ -34,10 +34,8 @@ struct KeyCase {
 
 using HeldKeyTest = OnADesktop<ProgramCaseTest<KeyCase>>;
 
-// A server that repeats a held key does so after 660 ms, 25 times a second;
-// a repeat taken for a press would draw the picture again, there and then
-// or queued. (Xvfb, as set up here, was not seen to repeat a key that XTest
-// holds down; on a server that does, this is the test.)
+// The server repeats a held key after 660 ms, 25 times a second; a repeat
+// taken for a press would draw the picture again, there and then or queued.
 // To see it, the drawing area is painted over from outside once the
 // picture is there: Return's after its press, while the key is still down
 // (Space draws nothing until it comes up), and both after the key came up.
