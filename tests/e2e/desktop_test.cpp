@@ -106,27 +106,39 @@ TEST_P(RestoreTest, GivesALiveFormWithTheKeyboard) {
   // Both found while they show: a minimised window is not viewable.
   const Window minimised = WindowOf(sphere(), c.minimised);
   const Window restored = WindowOf(sphere(), c.restored);
-  sphere().x.Minimise(minimised);
-  ASSERT_TRUE(WaitUntil([&] { return !sphere().x.Viewable(sphere().form); },
-                        kWindowTimeout))
-      << "the form was not minimised";
-
-  sphere().x.Activate(restored, c.mapped);
-  ASSERT_TRUE(WaitUntil([&] { return sphere().x.Viewable(sphere().form); },
-                        kWindowTimeout))
-      << "the form was not restored";
+  // Up to three times: under Wine, a restore that comes while Wine is
+  // still minimising the form can be undone by it, as a busy machine has
+  // shown; a route that never restores still fails.
+  bool shown = false;
+  for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+    sphere().x.Minimise(minimised);
+    ASSERT_TRUE(WaitUntil([&] { return !sphere().x.Viewable(sphere().form); },
+                          kWindowTimeout))
+        << "the form was not minimised";
+    sphere().x.Activate(restored, c.mapped);
+    shown = WaitUntil([&] { return sphere().x.Viewable(sphere().form); },
+                      std::chrono::seconds(10));
+  }
+  ASSERT_TRUE(shown) << "the form was not restored";
   EXPECT_EQ(sphere().WaitForDrawingArea(EmptyArea()), "");
   // The keyboard went to the form and on to its button.
   sphere().x.PressKey(XK_Return);
   EXPECT_EQ(sphere().WaitForDrawingArea(DrawnArea()), "");
 }
 
+INSTANTIATE_TEST_SUITE_P(Routes, RestoreTest,
+                         testing::Combine(EveryProgram(),
+                                          testing::Values(RestoreCase{
+                                              "FormActivated", Which::kForm,
+                                              Which::kForm, false})),
+                         ProgramCaseName());
+// A tool that maps the minimised form itself. Not under Wine: there, a map
+// from outside races Wine's own minimising, and a loaded machine has seen
+// Wine minimise the form again after it.
 INSTANTIATE_TEST_SUITE_P(
-    Routes, RestoreTest,
-    testing::Combine(EveryProgram(),
-                     testing::Values(RestoreCase{"FormActivated", Which::kForm,
-                                                 Which::kForm, false},
-                                     RestoreCase{"FormMappedAndActivated",
+    MappedRoutes, RestoreTest,
+    testing::Combine(testing::Values(kLinuxProgram, kArm64Program),
+                     testing::Values(RestoreCase{"FormMappedAndActivated",
                                                  Which::kForm, Which::kForm,
                                                  true})),
     ProgramCaseName());

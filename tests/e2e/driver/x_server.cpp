@@ -109,9 +109,9 @@ XServer::XServer(const XServerOptions& options) {
 }
 
 void XServer::StartWindowManager() {
-  window_manager_ = std::make_unique<ChildProcess>(
-      Command{{"openbox", "--sm-disable"},
-              EnvironmentWith({"DISPLAY=" + display_name_})});
+  window_manager_ = std::make_unique<ChildProcess>(Command{
+      {"openbox", "--sm-disable", "--config-file", SPHERE_OPENBOX_CONFIG},
+      EnvironmentWith({"DISPLAY=" + display_name_})});
   Display* display = XOpenDisplay(display_name_.c_str());
   if (!display) throw std::runtime_error("cannot open " + display_name_);
   const bool running = WaitUntil(
