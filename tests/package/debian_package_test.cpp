@@ -95,7 +95,10 @@ std::vector<std::string> LintianCommand(const fs::path& deb,
     fs::permissions(dir, fs::perms::others_exec, fs::perm_options::add);
   }
   fs::permissions(deb, fs::perms::others_read, fs::perm_options::add);
-  argv.insert(argv.begin() + 1, "HOME=" + home.string());
+  // Started in its home: lintian goes back to where it was started, and
+  // nobody may not enter the build folder.
+  argv.insert(argv.begin() + 1,
+              {"--chdir=" + home.string(), "HOME=" + home.string()});
   argv.insert(argv.begin(),
               {"setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
                "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups"});
