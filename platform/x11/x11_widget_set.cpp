@@ -44,7 +44,9 @@ bool X11WidgetSet::LoadApplicationIcon(std::string_view name) {
     }
   }
   if (images.empty()) return false;
-  group_.SetIcon(IconProperty(images), MakeIconPixmaps(connection_, images));
+  group_.SetIcon(
+      IconsThatFit(IconProperty(images), MaxPropertyItems(connection_)),
+      MakeIconPixmaps(connection_, images));
   return true;
 }
 

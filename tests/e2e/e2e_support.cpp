@@ -2,6 +2,7 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -108,6 +109,20 @@ void ExpectEnded(ProgramKind kind) {
 std::string Unix(std::string text) {
   std::erase(text, '\r');
   return text;
+}
+
+Rect CaptionArea(SphereProgram& program) {
+  const Rect client = program.Client();
+  return {client.x + kDrawButton.x + kDrawButton.width / 4,
+          client.y + kDrawButton.y + kDrawButton.height / 4,
+          kDrawButton.width / 2, kDrawButton.height / 2};
+}
+
+long DarkPixels(const Image& image) {
+  return std::count_if(image.pixels.begin(), image.pixels.end(), [](auto c) {
+    const platform::Rgb rgb = platform::SplitColor(c);
+    return rgb.r < 96 && rgb.g < 96 && rgb.b < 96;
+  });
 }
 
 void Dismiss(XSession& x, Window box, Dismissal how) {
