@@ -9,10 +9,12 @@
 #include "icon.h"
 #include "platform/embedded_resources.h"
 #include "platform/exception.h"
+#include "standard_streams.h"
 
 namespace platform {
 
 std::unique_ptr<WidgetSet> CreateWidgetSet() {
+  x11::OpenClosedStandardStreams();
   return std::make_unique<x11::X11WidgetSet>();
 }
 

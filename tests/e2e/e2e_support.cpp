@@ -160,7 +160,7 @@ void SphereTest::SetUp() {
   ASSERT_NO_THROW(PrepareToStart(Program()));
   Command command = CommandFor(Program(), Which());
   command.environment = EnvironmentWith(Environment());
-  sphere_ = std::make_unique<SphereProgram>(command, Options());
+  sphere_ = std::make_unique<SphereProgram>(Launcher(command), Options());
   if (!UnderWine(Program())) return;
   // Wine paints the form a moment after it maps it, in its theme's colour.
   const std::optional<platform::TColor> background =

@@ -85,6 +85,9 @@ class SphereTest : public testing::Test {
   virtual TestProgram Which() const { return TestProgram::kSphere; }
   // NAME=value settings the program starts with, beyond this process's.
   virtual std::vector<std::string> Environment() const { return {}; }
+  // How the program is started: by `command` itself, unless a test wraps
+  // it in another.
+  virtual Command Launcher(Command command) const { return command; }
 
   SphereProgram& sphere() { return *sphere_; }
   // What the form shows where nothing is drawn: the desktop's button face,
