@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "e2e/driver/wait.h"
 #include "e2e/driver/wine_support.h"
 
 namespace e2e {
@@ -111,18 +112,23 @@ std::string Unix(std::string text) {
   return text;
 }
 
-Rect CaptionArea(SphereProgram& program) {
-  const Rect client = program.Client();
-  return {client.x + kDrawButton.x + kDrawButton.width / 4,
-          client.y + kDrawButton.y + kDrawButton.height / 4,
-          kDrawButton.width / 2, kDrawButton.height / 2};
-}
-
 long DarkPixels(const Image& image) {
   return std::count_if(image.pixels.begin(), image.pixels.end(), [](auto c) {
     const platform::Rgb rgb = platform::SplitColor(c);
     return rgb.r < 96 && rgb.g < 96 && rgb.b < 96;
   });
+}
+
+bool CaptionShows(SphereProgram& program) {
+  // The caption's strokes in any font make more than this.
+  constexpr long kCaptionPixels = 20;
+  const Rect client = program.Client();
+  const Rect middle{client.x + kDrawButton.x + kDrawButton.width / 4,
+                    client.y + kDrawButton.y + kDrawButton.height / 4,
+                    kDrawButton.width / 2, kDrawButton.height / 2};
+  return WaitUntil(
+      [&] { return DarkPixels(program.x.ReadScreen(middle)) > kCaptionPixels; },
+      kWindowTimeout);
 }
 
 void Dismiss(XSession& x, Window box, Dismissal how) {

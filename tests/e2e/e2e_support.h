@@ -25,11 +25,11 @@ std::string Unix(std::string text);
 // area 650 x 516 at 366, 133.
 void ExpectStoredWindow(SphereProgram& program);
 
-// The middle of the Draw button on the root, inside its edges and its
-// focus frame: where its caption shows.
-Rect CaptionArea(SphereProgram& program);
 // Text shows as dark pixels on a light face: how many there are.
 long DarkPixels(const Image& image);
+// Waits until the Draw button's caption shows, as dark pixels in its
+// middle, inside its edges and its focus frame; says whether it came.
+bool CaptionShows(SphereProgram& program);
 
 // Ways to dismiss an error box; a box of Wine's has no X window of its
 // own for its OK button, so a click on it is for ours only.

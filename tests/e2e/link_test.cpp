@@ -41,8 +41,7 @@ class LinkTest : public ProgramCaseTest<LinkCase> {
 TEST_P(LinkTest, StartsDrawsExactlyAndCloses) {
   ExpectStoredWindow(sphere());
   EXPECT_EQ(sphere().x.IconWidths(sphere().form), TestCase().icon);
-  EXPECT_GT(DarkPixels(sphere().x.ReadScreen(CaptionArea(sphere()))), 20)
-      << "no caption";
+  EXPECT_TRUE(CaptionShows(sphere())) << "no caption";
 
   const auto start = Clock::now();
   sphere().ClickDraw();

@@ -33,8 +33,7 @@ class NoFontsTest : public SphereTest {
 };
 
 TEST_F(NoFontsTest, StartsWithACaptionAndDrawsThePicture) {
-  EXPECT_GT(DarkPixels(sphere().x.ReadScreen(CaptionArea(sphere()))), 20)
-      << "no caption";
+  EXPECT_TRUE(CaptionShows(sphere())) << "no caption";
 
   sphere().ClickDraw();
   ASSERT_EQ(sphere().WaitForDrawingArea(DrawnArea()), "");
