@@ -97,11 +97,12 @@ Atoms InternAtoms(Display* display) {
       const_cast<char*>("_NET_WM_ICON"),
       const_cast<char*>("_NET_WM_WINDOW_TYPE"),
       const_cast<char*>("_NET_WM_WINDOW_TYPE_DIALOG"),
+      const_cast<char*>("AT_SPI_BUS"),
   };
   Atom atoms[std::size(names)];
   XInternAtoms(display, names, std::size(names), False, atoms);
-  return {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4],
-          atoms[5], atoms[6], atoms[7], atoms[8], atoms[9]};
+  return {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5],
+          atoms[6], atoms[7], atoms[8], atoms[9], atoms[10]};
 }
 
 // What a modal window keeps from the rest: clicks, keys and close requests.
@@ -142,11 +143,28 @@ void Connection::Add(Window window, Window top_level, EventTarget& target) {
 
 void Connection::Remove(Window window) { entries_.erase(window); }
 
+void Connection::SelectRootEvents(long mask) {
+  root_events_ |= mask;
+  XSelectInput(display_, root(), root_events_);
+}
+
 void Connection::DispatchNext() {
-  // XNextEvent sends what is queued before it waits.
+  // XPending, not XQLength: the source's handlers make round trips, which
+  // leave events read into Xlib's queue that no poll would see. It also
+  // sends what is queued, as XNextEvent does before it waits.
+  while (source_ && !XPending(display_)) Serve();
   XEvent event;
   XNextEvent(display_, &event);
   Dispatch(event);
+}
+
+void Connection::Serve() {
+  std::vector<pollfd> fds{{ConnectionNumber(display_), POLLIN, 0}};
+  const int timeout = source_->Prepare(fds);
+  // A lost server shows as readable, and XPending then reports it; an
+  // interrupted wait is one more turn.
+  poll(fds.data(), fds.size(), timeout);
+  source_->Process();
 }
 
 bool Connection::IsAutoRepeatRelease(const XEvent& event) {

@@ -2,8 +2,11 @@
 
 #include <X11/Xlib.h>
 
+#include <poll.h>
+
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace platform::x11 {
 
@@ -19,6 +22,7 @@ struct Atoms {
   Atom net_wm_icon;
   Atom net_wm_window_type;
   Atom net_wm_window_type_dialog;
+  Atom at_spi_bus;
 };
 
 // Anything of ours that owns a window and handles its events.
@@ -28,6 +32,21 @@ class EventTarget {
 
  protected:
   ~EventTarget() = default;
+};
+
+// Something besides the X server that the event loop serves: the file
+// descriptors it waits on are polled together with the server's.
+class LoopSource {
+ public:
+  // Adds the descriptors to wait on; returns how long the wait may last at
+  // most, in milliseconds, or -1 for as long as it takes.
+  virtual int Prepare(std::vector<pollfd>& fds) = 0;
+  // Runs after each wait, whatever ended it. It may make X requests and
+  // round trips, and run the program's handlers.
+  virtual void Process() = 0;
+
+ protected:
+  ~LoopSource() = default;
 };
 
 // The connection to the X server, the screen every window goes on, and the
@@ -54,6 +73,18 @@ class Connection {
   // `top_level` is the window's top-level (itself for a top-level).
   void Add(Window window, Window top_level, EventTarget& target);
   void Remove(Window window);
+
+  // Adds to the events selected on the root window, which go to the target
+  // added for it.
+  void SelectRootEvents(long mask);
+
+  // Served beside the server while it is set; null for none.
+  void SetLoopSource(LoopSource* source) { source_ = source; }
+  // Whether input meant for that top-level is handled now: false while
+  // another top-level is modal.
+  bool TakesInput(Window top_level) const {
+    return modal_ == None || modal_ == top_level;
+  }
 
   // Waits for the next event and hands it to its window's owner. Answers a
   // window manager's pings itself, for every window, modal or not. Events
@@ -107,6 +138,9 @@ class Connection {
   };
   bool IsProtocol(const XEvent& event, Atom protocol) const;
   bool IsAutoRepeatRelease(const XEvent& event);
+  // Waits until the server or the loop source has something, and serves
+  // the source.
+  void Serve();
   void Dispatch(XEvent& event);
 
   Display* display_;
@@ -115,6 +149,8 @@ class Connection {
   bool detectable_auto_repeat_ = false;
   std::unordered_map<Window, Entry> entries_;
   Window modal_ = None;
+  long root_events_ = NoEventMask;
+  LoopSource* source_ = nullptr;
 };
 
 }  // namespace platform::x11

@@ -23,7 +23,8 @@ namespace x11 {
 X11WidgetSet::X11WidgetSet()
     : connection_(ThisProgram().res_name),
       painter_(connection_),
-      group_(connection_) {}
+      group_(connection_),
+      accessibility_(connection_) {}
 
 std::optional<std::span<const std::uint8_t>> X11WidgetSet::ResourceData(
     std::string_view name) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "atspi_tree.h"
 #include "connection.h"
 #include "drawing.h"
 #include "platform/widget_set.h"
@@ -27,6 +28,7 @@ class X11WidgetSet final : public WidgetSet {
   Connection connection_;
   Painter painter_;
   WindowGroup group_;
+  AtspiTree accessibility_;
 };
 
 }  // namespace platform::x11

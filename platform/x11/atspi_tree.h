@@ -1,0 +1,117 @@
+#pragma once
+
+#include <systemd/sd-bus.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "accessibility_bus.h"
+#include "accessible.h"
+#include "connection.h"
+
+namespace platform::x11 {
+
+class AtspiTree;
+
+// One object of the tree on the bus: the application, one of its windows
+// or a control of one.
+struct AtspiNode {
+  AtspiTree* tree;
+  std::uint32_t id;          // 0 for the application
+  AccessibleWindow* window;  // null for the application
+  const void* control;       // null for the application and a window
+};
+
+// Extents in one of AT-SPI's coordinate types.
+struct AtspiRect {
+  int x, y, width, height;
+};
+
+// The application, its windows and their controls as AT-SPI objects on the
+// accessibility bus, and the events a caching screen reader needs to keep
+// up: a window's activation and the focus of its controls, in that order,
+// and windows coming and going.
+class AtspiTree final : private BusClient {
+ public:
+  explicit AtspiTree(Connection& connection);
+  ~AtspiTree();
+  AtspiTree(const AtspiTree&) = delete;
+  AtspiTree& operator=(const AtspiTree&) = delete;
+
+  // A window is in the tree while it shows.
+  void Add(AccessibleWindow& window);
+  void Remove(AccessibleWindow& window);
+  // Its activation, or which of its controls has the focus, may have
+  // changed: what changed is announced.
+  void FocusChanged(AccessibleWindow& window);
+
+  // What the interfaces on the bus ask. A control that has gone since its
+  // node was made reads as nothing.
+  AtspiNode* Find(std::string_view path);
+  std::string PathOf(const AtspiNode& node) const;
+  // Null for the application, whose parent is the registry's desktop
+  // (empty until embedded).
+  AtspiNode* Parent(const AtspiNode& node);
+  const std::string& DesktopName() const { return parent_name_; }
+  const std::string& DesktopPath() const { return parent_path_; }
+  std::vector<AtspiNode*> Children(const AtspiNode& node);
+  int IndexInParent(const AtspiNode& node);
+  std::optional<AccessibleControl> ControlOf(const AtspiNode& node) const;
+  AccessibleRole RoleOf(const AtspiNode& node) const;
+  std::string NameOf(const AtspiNode& node) const;
+  std::string DescriptionOf(const AtspiNode& node) const;
+  // AT-SPI's state bits.
+  std::uint64_t StatesOf(const AtspiNode& node) const;
+  // Where it is now, asked of the X server.
+  AtspiRect ExtentsOf(const AtspiNode& node, std::uint32_t coord_type);
+  // The control of a window under that point; null for none.
+  AtspiNode* ChildAt(const AtspiNode& node, int x, int y,
+                     std::uint32_t coord_type);
+  // A click once the answer to the call has gone; false when the control
+  // takes no clicks now (another window is modal).
+  bool Click(const AtspiNode& node);
+
+  std::string_view ApplicationName() const { return application_name_; }
+  std::int32_t application_id = 0;
+
+ private:
+  struct Announced {
+    bool active = false;
+    const void* focused = nullptr;
+  };
+  struct Entry {
+    AccessibleWindow* window;
+    std::uint32_t node;
+    Announced announced;
+  };
+
+  void Connected(sd_bus* bus) override;
+  void Embedded(std::string_view parent_name,
+                std::string_view parent_path) override;
+  void Detached() override;
+  void Flushed() override;
+
+  Entry* EntryOf(const AccessibleWindow& window);
+  AtspiNode& NewNode(AccessibleWindow* window, const void* control);
+  AtspiNode* ControlNode(AccessibleWindow& window, const void* control);
+  void Announce(Entry& entry);
+  void Emit(const AtspiNode& node, const char* interface, const char* member,
+            const char* detail, int detail1, const AtspiNode* child);
+
+  Connection& connection_;
+  std::string application_name_;
+  std::map<std::uint32_t, AtspiNode> nodes_;
+  std::vector<Entry> windows_;  // the application's children, in order
+  std::uint32_t next_id_ = 1;
+  std::string parent_name_, parent_path_;
+  // The click an Action call asked for, run once its answer has gone.
+  std::optional<std::pair<AccessibleWindow*, const void*>> click_;
+  AccessibilityBus bus_;  // last: it calls back into the rest
+};
+
+}  // namespace platform::x11
