@@ -118,8 +118,6 @@ valgrind_session() {
   needs "ci build"
   local logs=$PWD/build/ci/valgrind
   rm -rf "$logs" && mkdir -p "$logs"
-  echo "The session test with the program under Valgrind: a few minutes" \
-    "before ctest prints its line."
   if ! SPHERE_E2E_WRAPPER="valgrind --error-exitcode=99 --leak-check=full \
 --suppressions=$PWD/tests/e2e/valgrind.supp \
 --errors-for-leak-kinds=definite,indirect \
@@ -162,8 +160,8 @@ fuzz() {
 packages() {
   needs "ci build" "windows build" "windows-x64 build"
   echo "Packing and checking the install layout, the Debian package and" \
-    "the Windows installers and zips (under Wine): several minutes, a line" \
-    "as each test ends."
+    "the Windows zips and installers: each installer is installed, started" \
+    "and uninstalled under Wine, up to a minute with no word."
   ctest --preset ci -L package
 }
 
