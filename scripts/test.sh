@@ -35,7 +35,7 @@ row() {
     $((SECONDS - started)) "$(cat "$state/note" 2>/dev/null)")")
 }
 stage() {
-  local status ended
+  local status ended why=""
   running=$1
   started=$SECONDS
   shift
@@ -55,13 +55,14 @@ stage() {
     ended=ok
   elif [ -e "$state/not run" ]; then
     ended="not run"
-    note "$(cat "$state/not run")"
+    why=$(cat "$state/not run")
+    note "$why"
   else
     ended=FAILED
   fi
   [ "$ended" = ok ] || failed=$((failed + 1))
   row "$ended"
-  echo "=== $running: $ended"
+  echo "=== $running: $ended${why:+, $why}"
   running=""
 }
 
