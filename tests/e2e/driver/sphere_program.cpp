@@ -19,6 +19,12 @@ Window FindForm(XSession& x, ChildProcess& process) {
   return *form;
 }
 
+std::unique_ptr<XRelay> RelayFor(const XServer& server,
+                                 const SphereOptions& options) {
+  if (!options.relay) return nullptr;
+  return std::make_unique<XRelay>(server.DisplayName(), *options.relay);
+}
+
 }  // namespace
 
 Command OnDisplay(Command command, const std::string& display_name) {
@@ -34,7 +40,9 @@ SphereProgram::SphereProgram(const Command& command,
     : server(options.server),
       x(server.DisplayName()),
       backdrop(options.backdrop ? x.Backdrop() : None),
-      process(OnDisplay(command, server.DisplayName())),
+      relay(RelayFor(server, options)),
+      process(OnDisplay(command,
+                        relay ? relay->DisplayName() : server.DisplayName())),
       form(FindForm(x, process)) {
   x.Focus(form);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "e2e/driver/child_process.h"
 #include "e2e/driver/image.h"
+#include "e2e/driver/x_relay.h"
 #include "e2e/driver/x_server.h"
 #include "e2e/driver/x_session.h"
 
@@ -23,6 +26,8 @@ Command OnDisplay(Command command, const std::string& display_name);
 
 struct SphereOptions {
   XServerOptions server;
+  // The program reaches the server through a relay of these options.
+  std::optional<RelayOptions> relay = std::nullopt;
   // Puts XSession::Backdrop() under the program's windows.
   bool backdrop = false;
 };
@@ -38,7 +43,8 @@ class SphereProgram {
 
   XServer server;
   XSession x;
-  Window backdrop;  // None without one
+  Window backdrop;                // None without one
+  std::unique_ptr<XRelay> relay;  // null without one
   ChildProcess process;
   Window form;
 

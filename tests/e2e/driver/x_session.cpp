@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -295,6 +296,28 @@ std::optional<XSession::HintedIcon> XSession::IconFromHints(Window window) {
   if (picture) XDestroyImage(picture);
   if (bits) XDestroyImage(bits);
   return icon;
+}
+
+std::vector<int> XSession::IconWidths(Window window) {
+  const Atom icon = XInternAtom(display_, "_NET_WM_ICON", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  ErrorTrap trap(display_);
+  XGetWindowProperty(display_, window, icon, 0, LONG_MAX / 4, False,
+                     XA_CARDINAL, &type, &format, &count, &after, &data);
+  std::vector<int> widths;
+  if (!trap.Failed() && data && format == 32) {
+    // Format-32 data comes as long.
+    const auto* items = reinterpret_cast<const long*>(data);
+    for (unsigned long at = 0; at + 2 <= count;
+         at += 2 + static_cast<unsigned long>(items[at] * items[at + 1])) {
+      widths.push_back(static_cast<int>(items[at]));
+    }
+  }
+  if (data) XFree(data);
+  return widths;
 }
 
 void XSession::RedirectMapping() {

@@ -65,6 +65,9 @@ class XSession {
     std::vector<int> mask;
   };
   std::optional<HintedIcon> IconFromHints(Window window);
+  // The width of each image _NET_WM_ICON holds, in its order (they are
+  // square).
+  std::vector<int> IconWidths(Window window);
 
   // What a window manager does first: from now on, the top-levels of
   // other clients wait for this session to map them.
