@@ -9,6 +9,8 @@ run_packages=(
   # The X11 widget set: Xlib, Xft with fontconfig, a font for captions, and
   # libpng for the icon.
   libx11-dev libxft-dev libfontconfig-dev fonts-dejavu-core libpng-dev
+  # sd-bus, for the accessibility bus that screen readers listen on.
+  pkg-config libsystemd-dev
 )
 test_packages=(
   libgtest-dev libbenchmark-dev clang-format
@@ -24,7 +26,11 @@ test_packages=(
   # beside the host's, and qemu to run its programs (with the arm64 C++
   # runtime).
   g++-aarch64-linux-gnu libx11-dev:arm64 libxft-dev:arm64
-  libfontconfig-dev:arm64 libpng-dev:arm64 qemu-user-static libstdc++6:arm64
+  libfontconfig-dev:arm64 libpng-dev:arm64 libsystemd-dev:arm64
+  qemu-user-static libstdc++6:arm64
+  # Screen readers' end of the accessibility tests: a session bus, the
+  # accessibility bus and its registry, a client through Atspi, and Orca.
+  dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0 orca
   # Sanitizers, Valgrind, libFuzzer, and the desktop entry's checker.
   clang libclang-rt-14-dev valgrind desktop-file-utils
   # The packages: the Windows installer's maker, and the checkers of the

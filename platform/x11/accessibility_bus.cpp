@@ -46,8 +46,9 @@ int Timeout(sd_bus* bus) {
   if (due == UINT64_MAX) return -1;
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  const std::uint64_t now_us = static_cast<std::uint64_t>(now.tv_sec) * 1000000 +
-                               static_cast<std::uint64_t>(now.tv_nsec) / 1000;
+  const std::uint64_t now_us =
+      static_cast<std::uint64_t>(now.tv_sec) * 1000000 +
+      static_cast<std::uint64_t>(now.tv_nsec) / 1000;
   if (due <= now_us) return 0;
   return static_cast<int>(
       std::min<std::uint64_t>((due - now_us + 999) / 1000, INT_MAX));
@@ -173,8 +174,7 @@ void AccessibilityBus::Detach() {
   client_.Detached();
 }
 
-int AccessibilityBus::OnMatchAdded(sd_bus_message*, void* data,
-                                   sd_bus_error*) {
+int AccessibilityBus::OnMatchAdded(sd_bus_message*, void* data, sd_bus_error*) {
   static_cast<AccessibilityBus*>(data)->Embed();
   return 0;
 }
@@ -187,10 +187,10 @@ void AccessibilityBus::Embed() {
     return;
   }
   registry_came_ = false;
-  embedding_ = sd_bus_call_method_async(bus_.get(), nullptr, kRegistry,
-                                        kRootPath, "org.a11y.atspi.Socket",
-                                        "Embed", OnEmbedded, this, "(so)",
-                                        name, kRootPath) >= 0;
+  embedding_ =
+      sd_bus_call_method_async(bus_.get(), nullptr, kRegistry, kRootPath,
+                               "org.a11y.atspi.Socket", "Embed", OnEmbedded,
+                               this, "(so)", name, kRootPath) >= 0;
 }
 
 int AccessibilityBus::OnEmbedded(sd_bus_message* reply, void* data,

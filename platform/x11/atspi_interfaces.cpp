@@ -47,8 +47,7 @@ AtspiTree& TreeOf(void* data) { return *NodeOf(data).tree; }
 
 bool IsWindow(const AtspiNode& node) { return node.window && !node.control; }
 bool IsPushButton(const AtspiNode& node) {
-  return node.control &&
-         node.tree->RoleOf(node) == AccessibleRole::kPushButton;
+  return node.control && node.tree->RoleOf(node) == AccessibleRole::kPushButton;
 }
 
 RoleInfo RoleOf(const AtspiNode& node) {
@@ -79,8 +78,7 @@ const char* UniqueName(sd_bus* bus) {
 // An object reference, (so): ours, or the null object for none.
 int AppendReference(sd_bus_message* m, const AtspiNode* node) {
   const std::string path = node ? node->tree->PathOf(*node) : kNullPath;
-  return sd_bus_message_append(m, "(so)",
-                               UniqueName(sd_bus_message_get_bus(m)),
+  return sd_bus_message_append(m, "(so)", UniqueName(sd_bus_message_get_bus(m)),
                                path.c_str());
 }
 
@@ -190,7 +188,8 @@ int GetAttributes(sd_bus_message* call, void*, sd_bus_error*) {
 
 int GetApplication(sd_bus_message* call, void* data, sd_bus_error*) {
   AtspiNode& node = NodeOf(data);
-  return ReplyReference(call, node.tree->Find("/org/a11y/atspi/accessible/root"));
+  return ReplyReference(call,
+                        node.tree->Find("/org/a11y/atspi/accessible/root"));
 }
 
 int GetInterfaces(sd_bus_message* call, void* data, sd_bus_error*) {
@@ -244,13 +243,13 @@ int GetAtspiVersion(sd_bus*, const char*, const char*, const char*,
 }
 
 // The registry numbers each application it embeds.
-int GetId(sd_bus*, const char*, const char*, const char*,
-          sd_bus_message* reply, void* data, sd_bus_error*) {
+int GetId(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply,
+          void* data, sd_bus_error*) {
   return sd_bus_message_append(reply, "i", TreeOf(data).application_id);
 }
 
-int SetId(sd_bus*, const char*, const char*, const char*,
-          sd_bus_message* value, void* data, sd_bus_error*) {
+int SetId(sd_bus*, const char*, const char*, const char*, sd_bus_message* value,
+          void* data, sd_bus_error*) {
   return sd_bus_message_read(value, "i", &TreeOf(data).application_id);
 }
 
@@ -416,6 +415,17 @@ const sd_bus_vtable kActionTable[] = {
     SD_BUS_METHOD("DoAction", "i", "b", DoAction, 0),
     SD_BUS_VTABLE_END};
 
+// Clients that cache ask for everything at once; they get nothing here and
+// ask each object as they need it.
+int GetItems(sd_bus_message* call, void*, sd_bus_error*) {
+  return sd_bus_reply_method_return(call, "a((so)(so)(so)iiassusau)", 0);
+}
+
+const sd_bus_vtable kCacheTable[] = {
+    SD_BUS_VTABLE_START(0),
+    SD_BUS_METHOD("GetItems", "", "a((so)(so)(so)iiassusau)", GetItems, 0),
+    SD_BUS_VTABLE_END};
+
 // Which node a path names, if it has that interface.
 int FindNode(sd_bus*, const char* path, const char* interface, void* data,
              void** found, sd_bus_error*) {
@@ -441,6 +451,8 @@ void PublishInterfaces(sd_bus* bus, AtspiTree& tree) {
     sd_bus_add_fallback_vtable(bus, nullptr, kPrefix.data(), interface.name,
                                interface.table, FindNode, &tree);
   }
+  sd_bus_add_object_vtable(bus, nullptr, "/org/a11y/atspi/cache",
+                           "org.a11y.atspi.Cache", kCacheTable, nullptr);
 }
 
 }  // namespace platform::x11

@@ -69,16 +69,15 @@ void AtspiTree::Flushed() {
 }
 
 AtspiTree::Entry* AtspiTree::EntryOf(const AccessibleWindow& window) {
-  const auto entry = std::find_if(
-      windows_.begin(), windows_.end(),
-      [&](const Entry& e) { return e.window == &window; });
+  const auto entry =
+      std::find_if(windows_.begin(), windows_.end(),
+                   [&](const Entry& e) { return e.window == &window; });
   return entry == windows_.end() ? nullptr : &*entry;
 }
 
 AtspiNode& AtspiTree::NewNode(AccessibleWindow* window, const void* control) {
   const std::uint32_t id = next_id_++;
-  return nodes_.emplace(id, AtspiNode{this, id, window, control})
-      .first->second;
+  return nodes_.emplace(id, AtspiNode{this, id, window, control}).first->second;
 }
 
 void AtspiTree::Add(AccessibleWindow& window) {
@@ -96,9 +95,10 @@ void AtspiTree::Remove(AccessibleWindow& window) {
   const int index = static_cast<int>(entry - windows_.data());
   const AtspiNode removed = nodes_.at(entry->node);
   windows_.erase(windows_.begin() + index);
-  Emit(nodes_.at(0), "org.a11y.atspi.Event.Object", "ChildrenChanged",
-       "remove", index, &removed);
-  std::erase_if(nodes_, [&](const auto& n) { return n.second.window == &window; });
+  Emit(nodes_.at(0), "org.a11y.atspi.Event.Object", "ChildrenChanged", "remove",
+       index, &removed);
+  std::erase_if(nodes_,
+                [&](const auto& n) { return n.second.window == &window; });
   if (click_ && click_->first == &window) click_.reset();
 }
 
@@ -140,8 +140,8 @@ void AtspiTree::Emit(const AtspiNode& node, const char* interface,
   if (!bus) return;
   sd_bus_message* signal = nullptr;
   const std::string path = PathOf(node);
-  if (sd_bus_message_new_signal(bus, &signal, path.c_str(), interface,
-                                member) < 0) {
+  if (sd_bus_message_new_signal(bus, &signal, path.c_str(), interface, member) <
+      0) {
     return;
   }
   const char* name = nullptr;
@@ -195,7 +195,8 @@ AtspiNode* AtspiTree::Parent(const AtspiNode& node) {
 std::vector<AtspiNode*> AtspiTree::Children(const AtspiNode& node) {
   std::vector<AtspiNode*> children;
   if (!node.window) {
-    for (const Entry& entry : windows_) children.push_back(&nodes_.at(entry.node));
+    for (const Entry& entry : windows_)
+      children.push_back(&nodes_.at(entry.node));
   } else if (!node.control) {
     for (const AccessibleControl& control : node.window->Controls()) {
       if (AtspiNode* child = ControlNode(*node.window, control.id)) {
@@ -248,8 +249,8 @@ std::string AtspiTree::DescriptionOf(const AtspiNode& node) const {
 
 std::uint64_t AtspiTree::StatesOf(const AtspiNode& node) const {
   if (!node.window) return 0;
-  const std::uint64_t shown = Bit(kShowing) | Bit(kVisible) | Bit(kEnabled) |
-                              Bit(kSensitive);
+  const std::uint64_t shown =
+      Bit(kShowing) | Bit(kVisible) | Bit(kEnabled) | Bit(kSensitive);
   const bool active = node.window->Active();
   if (!node.control) {
     return shown | (active ? Bit(kActive) : 0) |

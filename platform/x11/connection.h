@@ -1,7 +1,6 @@
 #pragma once
 
 #include <X11/Xlib.h>
-
 #include <poll.h>
 
 #include <string_view>

@@ -91,6 +91,8 @@ class SphereTest : public testing::Test {
   virtual Command Launcher(Command command) const { return command; }
 
   SphereProgram& sphere() { return *sphere_; }
+  // Whether SetUp got as far as the program's window.
+  bool Started() const { return sphere_ != nullptr; }
   // What the form shows where nothing is drawn: the desktop's button face,
   // which under Wine is its theme's.
   platform::TColor Background() const { return background_; }

@@ -25,6 +25,12 @@ std::unique_ptr<XRelay> RelayFor(const XServer& server,
   return std::make_unique<XRelay>(server.DisplayName(), *options.relay);
 }
 
+const Command& Prepared(const Command& command, const SphereOptions& options,
+                        const XServer& server) {
+  if (options.before_start) options.before_start(server);
+  return command;
+}
+
 }  // namespace
 
 Command OnDisplay(Command command, const std::string& display_name) {
@@ -41,7 +47,7 @@ SphereProgram::SphereProgram(const Command& command,
       x(server.DisplayName()),
       backdrop(options.backdrop ? x.Backdrop() : None),
       relay(RelayFor(server, options)),
-      process(OnDisplay(command,
+      process(OnDisplay(Prepared(command, options, server),
                         relay ? relay->DisplayName() : server.DisplayName())),
       form(FindForm(x, process)) {
   x.Focus(form);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,9 @@ struct SphereOptions {
   std::optional<RelayOptions> relay = std::nullopt;
   // Puts XSession::Backdrop() under the program's windows.
   bool backdrop = false;
+  // Runs once the server is up, before the program starts: what a test
+  // puts on the desktop first.
+  std::function<void(const XServer&)> before_start = nullptr;
 };
 
 // The sphere program on a private X server, its window "Form1" found and

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e/a11y/accessibility_desktop.h"
+#include "e2e/a11y/atspi_probe.h"
+#include "e2e/e2e_support.h"
+
+namespace e2e {
+
+// The Linux program on a desktop with accessibility services, started
+// once the services are up (or as a case sets the desktop up). At the end
+// it must close as always, having printed nothing.
+class AccessibilityTest : public SphereTest {
+ protected:
+  using Clock = std::chrono::steady_clock;
+
+  // Whether the launcher and the registry run when the program starts.
+  virtual bool ServicesAtStart() const { return true; }
+  // What a case does to the desktop before the program starts.
+  virtual void Prepare(AccessibilityDesktop& desktop) const { (void)desktop; }
+  // NAME=value settings the program starts with, given the desktop's
+  // runtime folder.
+  virtual std::vector<std::string> Settings(
+      const std::string& runtime_dir) const {
+    (void)runtime_dir;
+    return {};
+  }
+
+  SphereOptions Options() const override;
+  std::vector<std::string> Environment() const override {
+    return Settings(runtime_->path());
+  }
+  void SetUp() override;
+  void TearDown() override;
+
+  AccessibilityDesktop& desktop() { return *desktop_; }
+  // From the program's start to its window found.
+  Clock::duration StartUp() const { return start_up_; }
+  // The application's tree as the probe prints it.
+  std::string Tree();
+
+ private:
+  std::unique_ptr<RuntimeDir> runtime_;
+  mutable std::unique_ptr<AccessibilityDesktop> desktop_;
+  mutable Clock::time_point started_;
+  Clock::duration start_up_{};
+};
+
+// The lines of `text` that start with `prefix`, without it.
+std::vector<std::string> LinesStartingWith(const std::string& text,
+                                           const std::string& prefix);
+
+}  // namespace e2e

@@ -1,0 +1,185 @@
+"""What a screen reader sees of an application on the accessibility bus.
+
+Run as `atspi_probe.py COMMAND APP [ARGS]`, with the desktop's environment.
+Each command waits (boundedly) for an application named APP on the desktop
+and prints what it found, one fact a line, for the end-to-end tests to read:
+
+  tree APP                  every object under the application: role, name,
+                            description, states, extents in screen and
+                            window coordinates, actions; then each object's
+                            parent links up to the desktop
+  count APP                 how many applications of that name there are
+  gone APP                  waits until there is none
+  at APP X Y                the object under that screen point, as the
+                            application's first window finds it
+  action APP NAME INDEX     runs that action of the object of that name:
+                            the answer; then, with a gate file named in
+                            SPHERE_PROBE_GATE, opens the gate
+  events APP                prints "listening", then each window and focus
+                            event as it comes, with what a caching client
+                            then believes of its source's states
+
+Exit code 0 when it could answer; 2 with a line on stderr when not.
+"""
+
+import os
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+# Against hangs; generous for a loaded machine.
+WAIT_SECONDS = 60
+
+
+def fail(message):
+    print(message, file=sys.stderr, flush=True)
+    sys.exit(2)
+
+
+def applications(name):
+    desktop = Atspi.get_desktop(0)
+    found = []
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is not None and app.get_name() == name:
+            found.append(app)
+    return found
+
+
+def wait_for(condition, what):
+    deadline = time.monotonic() + WAIT_SECONDS
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.02)
+    fail(f"{what} within {WAIT_SECONDS} s")
+
+
+def application(name):
+    return wait_for(lambda: applications(name), f"no application {name}")[0]
+
+
+def states(obj):
+    return ",".join(sorted(s.value_nick for s in obj.get_state_set().get_states()))
+
+
+def extents(obj, kind):
+    e = obj.get_extents(kind)
+    return f"{e.x},{e.y},{e.width},{e.height}"
+
+
+def describe(obj):
+    return f"{obj.get_role_name()} '{obj.get_name()}'"
+
+
+def print_tree(obj, depth):
+    line = "  " * depth + describe(obj)
+    if obj.get_description():
+        line += f" description='{obj.get_description()}'"
+    line += f" [{states(obj)}]"
+    if "Component" in obj.get_interfaces():
+        line += f" screen={extents(obj, Atspi.CoordType.SCREEN)}"
+        line += f" window={extents(obj, Atspi.CoordType.WINDOW)}"
+    if "Action" in obj.get_interfaces():
+        names = [obj.get_action_name(i) for i in range(obj.get_n_actions())]
+        line += " actions=" + ",".join(names)
+    print(line)
+    for i in range(obj.get_child_count()):
+        print_tree(obj.get_child_at_index(i), depth + 1)
+
+
+def print_parents(obj):
+    chain = [describe(obj)]
+    parent = obj.get_parent()
+    while parent is not None:
+        chain.append(describe(parent))
+        parent = parent.get_parent()
+    print(" < ".join(chain))
+    for i in range(obj.get_child_count()):
+        print_parents(obj.get_child_at_index(i))
+
+
+def find(obj, name):
+    if obj.get_name() == name and obj.get_role() != Atspi.Role.APPLICATION:
+        return obj
+    for i in range(obj.get_child_count()):
+        found = find(obj.get_child_at_index(i), name)
+        if found is not None:
+            return found
+    return None
+
+
+def tree(app_name):
+    app = application(app_name)
+    print(f"toolkit {app.get_toolkit_name()} {app.get_toolkit_version()}")
+    print_tree(app, 0)
+    print_parents(app)
+
+
+def at(app_name, x, y):
+    app = application(app_name)
+    window = wait_for(lambda: app.get_child_at_index(0), "no window")
+    hit = window.get_accessible_at_point(int(x), int(y), Atspi.CoordType.SCREEN)
+    print(describe(hit) if hit is not None else "nothing")
+
+
+def action(app_name, name, index):
+    app = application(app_name)
+    target = wait_for(lambda: find(app, name), f"no object {name}")
+    start = time.monotonic()
+    answer = target.do_action(int(index))
+    print(f"answer {str(answer).lower()} after {time.monotonic() - start:.3f} s",
+          flush=True)
+    gate = os.environ.get("SPHERE_PROBE_GATE")
+    if gate:
+        open(gate, "w").close()
+
+
+def events(app_name):
+    app = application(app_name)
+
+    def on_event(event):
+        source = event.source
+        if source.get_application() != app:
+            return
+        print(f"{event.type} {event.detail1} {describe(source)} "
+              f"[{states(source)}]", flush=True)
+
+    listener = Atspi.EventListener.new(on_event)
+    for kind in ("window:activate", "window:deactivate",
+                 "object:state-changed:focused", "object:state-changed:active",
+                 "object:children-changed"):
+        listener.register(kind)
+    # Registered, and what is there now read once, as a screen reader
+    # would when it starts: from now on it lives on its cache and events.
+    print_tree(app, 0)
+    print("listening", flush=True)
+    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, 15, Atspi.event_quit)
+    Atspi.event_main()
+
+
+def count(app_name):
+    print(len(applications(app_name)))
+
+
+def gone(app_name):
+    wait_for(lambda: not applications(app_name), f"{app_name} still there")
+    print("gone")
+
+
+def main():
+    Atspi.set_timeout(WAIT_SECONDS * 1000, -1)
+    commands = {"tree": tree, "at": at, "action": action, "events": events,
+                "count": count, "gone": gone}
+    if len(sys.argv) < 3 or sys.argv[1] not in commands:
+        fail(__doc__)
+    commands[sys.argv[1]](*sys.argv[2:])
+
+
+if __name__ == "__main__":
+    main()

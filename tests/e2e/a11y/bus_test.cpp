@@ -1,0 +1,165 @@
+// Finding the accessibility bus, and living without one: a bus that is
+// missing, stale, hung or dying changes nothing the program does or prints.
+#include <signal.h>
+
+#include <chrono>
+#include <string>
+
+#include "e2e/a11y/accessibility_test.h"
+
+namespace e2e {
+namespace {
+
+using std::chrono::seconds;
+
+// sd-bus and libdbus give up on a call after 25 s: a start-up that waited
+// on a bus would map its window that late.
+constexpr auto kSoonerThanAnyBusTimeout = seconds(10);
+
+// How the desktop stands when the program starts.
+struct Desktop {
+  const char* name;
+  bool services;
+  void (*prepare)(AccessibilityDesktop& desktop);
+  // The program finds the session bus in the runtime folder.
+  bool session_bus;
+  friend void PrintTo(const Desktop& d, std::ostream* out) { *out << d.name; }
+};
+
+void Nothing(AccessibilityDesktop&) {}
+void NoSuchSocket(AccessibilityDesktop& desktop) {
+  desktop.SetRootAddress("unix:path=/nonexistent/sphere-test/bus");
+}
+void KillServices(AccessibilityDesktop& desktop) { desktop.StopServices(); }
+void StopBus(AccessibilityDesktop& desktop) { kill(desktop.BusPid(), SIGSTOP); }
+void StopSessionBus(AccessibilityDesktop& desktop) {
+  kill(desktop.SessionPid(), SIGSTOP);
+}
+
+class BrokenBusTest : public AccessibilityTest,
+                      public testing::WithParamInterface<Desktop> {
+ protected:
+  bool ServicesAtStart() const override { return GetParam().services; }
+  void Prepare(AccessibilityDesktop& desktop) const override {
+    GetParam().prepare(desktop);
+  }
+  std::vector<std::string> Settings(
+      const std::string& runtime_dir) const override {
+    if (!GetParam().session_bus) return {};
+    return {"XDG_RUNTIME_DIR=" + runtime_dir};
+  }
+};
+
+TEST_P(BrokenBusTest, MapsAtOnceDrawsExactlyAndEndsAsAlways) {
+  EXPECT_LT(StartUp(), kSoonerThanAnyBusTimeout)
+      << "the window showed only after "
+      << std::chrono::duration_cast<std::chrono::milliseconds>(StartUp())
+             .count()
+      << " ms: the start-up waited on a bus";
+  sphere().ClickDraw();
+  EXPECT_EQ(sphere().WaitForDrawingArea(DrawnArea()), "");
+  // Closed by TearDown: exit code 0, nothing printed.
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, BrokenBusTest,
+    testing::Values(Desktop{"NoBusAtAll", false, Nothing, false},
+                    Desktop{"NoSuchSocket", false, NoSuchSocket, false},
+                    // Killed as a crash kills it: its address stays on the
+                    // root, its socket left behind with no one listening.
+                    Desktop{"StaleAddress", true, KillServices, false},
+                    Desktop{"HungBus", true, StopBus, false},
+                    Desktop{"HungSessionBus", false, StopSessionBus, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The bus dies under the running program, which was on it.
+using DyingBusTest = AccessibilityTest;
+
+TEST_F(DyingBusTest, LeavesTheProgramDrawingAndEndingAsAlways) {
+  ASSERT_NO_THROW(Tree());
+  kill(desktop().BusPid(), SIGKILL);
+  sphere().ClickDraw();
+  EXPECT_EQ(sphere().WaitForDrawingArea(DrawnArea()), "");
+}
+
+// Where the program finds the bus, and when.
+struct Finding {
+  const char* name;
+  bool services;
+  void (*prepare)(AccessibilityDesktop& desktop);
+  bool session_bus;
+  // What happens to the desktop once the program runs.
+  void (*then)(AccessibilityTest& test, AccessibilityDesktop& desktop);
+  friend void PrintTo(const Finding& f, std::ostream* out) { *out << f.name; }
+};
+
+void HideFromRoot(AccessibilityDesktop& desktop) { desktop.SetRootAddress(""); }
+void Stay(AccessibilityTest&, AccessibilityDesktop&) {}
+void StartServices(AccessibilityTest&, AccessibilityDesktop& desktop) {
+  desktop.StartServices();
+}
+void RestartServices(AccessibilityTest&, AccessibilityDesktop& desktop) {
+  desktop.StopServices();
+  desktop.StartServices();
+}
+void RestartRegistry(AccessibilityTest&, AccessibilityDesktop& desktop) {
+  desktop.StopRegistry();
+  desktop.StartRegistry();
+}
+
+class FindingTest : public AccessibilityTest,
+                    public testing::WithParamInterface<Finding> {
+ protected:
+  bool ServicesAtStart() const override { return GetParam().services; }
+  void Prepare(AccessibilityDesktop& desktop) const override {
+    GetParam().prepare(desktop);
+  }
+  std::vector<std::string> Settings(
+      const std::string& runtime_dir) const override {
+    if (!GetParam().session_bus) return {};
+    return {"XDG_RUNTIME_DIR=" + runtime_dir};
+  }
+};
+
+TEST_P(FindingTest, PutsTheApplicationOnTheDesktopOnce) {
+  if (GetParam().services) {
+    // On the desktop once before anything changes.
+    ASSERT_NO_THROW(Tree());
+  }
+  GetParam().then(*this, desktop());
+  std::string tree;
+  ASSERT_NO_THROW(tree = Tree());
+  EXPECT_NE(tree.find("application 'sphere'"), std::string::npos) << tree;
+  EXPECT_EQ(Probe(desktop(), {"count", "sphere"}), "1\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, FindingTest,
+    testing::Values(
+        Finding{"FromTheRootWindow", true, Nothing, false, Stay},
+        Finding{"FromTheSessionBus", true, HideFromRoot, true, Stay},
+        Finding{"LauncherStartedLater", false, Nothing, false, StartServices},
+        Finding{"BusRestarted", true, Nothing, false, RestartServices},
+        Finding{"RegistryRestarted", true, Nothing, false, RestartRegistry}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// NO_AT_BRIDGE=1: the program stays off the bus, while one started after
+// it gets on.
+class TurnedOffTest : public AccessibilityTest {
+ protected:
+  std::vector<std::string> Settings(const std::string&) const override {
+    return {"NO_AT_BRIDGE=1"};
+  }
+};
+
+TEST_F(TurnedOffTest, KeepsTheProgramOffTheBus) {
+  ChildProcess other(OnDisplay(CommandFor(ProgramKind::kLinux),
+                               sphere().server.DisplayName()));
+  ASSERT_NO_THROW(Tree());
+  EXPECT_EQ(Probe(desktop(), {"count", "sphere"}), "1\n");
+  EXPECT_EQ(desktop().NamesOf(other.Pid()).size(), 1u);
+  EXPECT_EQ(desktop().NamesOf(sphere().process.Pid()).size(), 0u);
+}
+
+}  // namespace
+}  // namespace e2e
