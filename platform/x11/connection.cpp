@@ -152,7 +152,10 @@ void Connection::DispatchNext() {
   // XPending, not XQLength: the source's handlers make round trips, which
   // leave events read into Xlib's queue that no poll would see. It also
   // sends what is queued, as XNextEvent does before it waits.
-  while (source_ && !XPending(display_)) Serve();
+  if (source_ && !XPending(display_)) {
+    Serve();
+    return;
+  }
   XEvent event;
   XNextEvent(display_, &event);
   Dispatch(event);

@@ -85,7 +85,8 @@ class Connection {
     return modal_ == None || modal_ == top_level;
   }
 
-  // Waits for the next event and hands it to its window's owner. Answers a
+  // Waits for the next event and hands it to its window's owner, or for
+  // what the loop source has, and serves that. Answers a
   // window manager's pings itself, for every window, modal or not. Events
   // for windows already gone are dropped. While a modal window is up, so
   // is input meant for any other top-level. A held key comes as presses

@@ -92,7 +92,8 @@ void WrapParagraph(std::string_view paragraph, int width,
 }  // namespace
 
 ErrorBox::ErrorBox(Connection& connection, Painter& painter, WindowGroup& group,
-                   std::string_view title, std::string_view text)
+                   AtspiTree& accessibility, std::string_view title,
+                   std::string_view text)
     : connection_(connection),
       painter_(painter),
       group_(group),
@@ -100,7 +101,8 @@ ErrorBox::ErrorBox(Connection& connection, Painter& painter, WindowGroup& group,
       lines_(Lines(painter.font(), text)) {
   const Bounds bounds = Layout(connection, painter.font(), lines_);
   window_ = CreateTopLevel(connection, bounds, painter.Pixel(kButtonFace),
-                           ExposureMask | KeyPressMask | KeyReleaseMask);
+                           ExposureMask | KeyPressMask | KeyReleaseMask |
+                               FocusChangeMask);
   text_ = painter.NewTextTarget(window_);
   connection_.Add(window_, window_, *this);
   group_.Join(window_);
@@ -113,14 +115,23 @@ ErrorBox::ErrorBox(Connection& connection, Painter& painter, WindowGroup& group,
   ButtonEvents& on_click = *this;
   ok_ = std::make_unique<PushButton>(connection_, painter_, window_, focus_,
                                      on_click);
-  ok_->SetBounds({bounds.width - kMargin - kButtonWidth,
+  const Bounds ok{bounds.width - kMargin - kButtonWidth,
                   bounds.height - kMargin - kButtonHeight, kButtonWidth,
-                  kButtonHeight});
+                  kButtonHeight};
+  ok_->SetBounds(ok);
   ok_->SetCaption("OK");
   ok_->SetFocus();
+  const Bounds message{
+      kMargin, kMargin, bounds.width - 2 * kMargin,
+      static_cast<int>(lines_.size()) * LineSpacing(painter.font())};
+  accessible_ = std::make_unique<AccessibleAlert>(
+      accessibility, window_,
+      AccessibleAlert::Parts{std::string(title), std::string(text), message,
+                             ok, [this] { dismissed_ = true; }});
 }
 
 ErrorBox::~ErrorBox() {
+  accessible_.reset();
   ok_.reset();  // its window goes with ours
   group_.Leave(window_);
   connection_.Remove(window_);
@@ -132,6 +143,7 @@ ErrorBox::~ErrorBox() {
 void ErrorBox::Run() {
   const Connection::ModalScope modal(connection_, window_);
   XMapRaised(display_, window_);
+  accessible_->Show();
   while (!dismissed_) connection_.DispatchNext();
 }
 
@@ -161,6 +173,10 @@ void ErrorBox::OnEvent(const XEvent& event) {
     }
     case ClientMessage:
       if (connection_.IsCloseRequest(event)) dismissed_ = true;
+      break;
+    case FocusIn:
+    case FocusOut:
+      accessible_->FocusEvent(event.xfocus);
       break;
   }
 }

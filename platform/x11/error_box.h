@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "accessible_windows.h"
+#include "atspi_tree.h"
 #include "connection.h"
 #include "drawing.h"
 #include "platform/widget_set.h"
@@ -23,7 +25,8 @@ namespace platform::x11 {
 class ErrorBox final : private EventTarget, private ButtonEvents {
  public:
   ErrorBox(Connection& connection, Painter& painter, WindowGroup& group,
-           std::string_view title, std::string_view text);
+           AtspiTree& accessibility, std::string_view title,
+           std::string_view text);
   ~ErrorBox();
   ErrorBox(const ErrorBox&) = delete;
   ErrorBox& operator=(const ErrorBox&) = delete;
@@ -45,6 +48,7 @@ class ErrorBox final : private EventTarget, private ButtonEvents {
   XftDraw* text_;
   KeyFocus focus_;
   std::unique_ptr<PushButton> ok_;
+  std::unique_ptr<AccessibleAlert> accessible_;
   bool focus_taken_ = false;
   bool dismissed_ = false;
 };

@@ -69,7 +69,7 @@ bool X11WidgetSet::HandleMessage() {
 std::string X11WidgetSet::ApplicationTitle() { return ThisProgram().title; }
 
 void X11WidgetSet::ShowError(std::string_view title, std::string_view text) {
-  ErrorBox box(connection_, painter_, group_, title, text);
+  ErrorBox box(connection_, painter_, group_, accessibility_, title, text);
   box.Run();
 }
 
