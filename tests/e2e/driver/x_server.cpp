@@ -6,11 +6,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "e2e/driver/wait.h"
 
@@ -36,6 +38,18 @@ bool HasWindowManager(Display* display) {
   return count == 1;
 }
 
+// The windows right below `window`.
+std::vector<Window> ChildrenOf(Display* display, Window window,
+                               Window* parent = nullptr) {
+  Window root_return, parent_return = None, *children = nullptr;
+  unsigned int count = 0;
+  XQueryTree(display, window, &root_return, &parent_return, &children, &count);
+  std::vector<Window> found(children, children + count);
+  if (children) XFree(children);
+  if (parent) *parent = parent_return;
+  return found;
+}
+
 // Whether the manager frames a window of ours. Openbox drops a map request
 // that comes while it is still starting, and that window would stay
 // unmapped: the probe asks again until it is framed, proving the manager
@@ -43,20 +57,28 @@ bool HasWindowManager(Display* display) {
 bool ManagesWindows(Display* display) {
   const Window root = DefaultRootWindow(display);
   const Window probe = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+  Window frame = root;
   const bool framed = WaitUntil(
       [&] {
         XMapWindow(display, probe);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        Window root_return, parent = root, *children = nullptr;
-        unsigned int count = 0;
-        XQueryTree(display, probe, &root_return, &parent, &children, &count);
-        if (children) XFree(children);
-        return parent != root;
+        ChildrenOf(display, probe, &frame);
+        return frame != root;
       },
       kWindowManagerTimeout);
   XDestroyWindow(display, probe);
   XSync(display, False);
-  return framed;
+  // The probe's number goes to the first window of the next client, the
+  // tests' backdrop say, which openbox would move and raise for requests
+  // of the probe it had still to handle: it has handled them all once it
+  // has taken the frame away.
+  return framed &&
+         WaitUntil(
+             [&] {
+               const std::vector<Window> top = ChildrenOf(display, root);
+               return std::find(top.begin(), top.end(), frame) == top.end();
+             },
+             kWindowManagerTimeout);
 }
 
 // Reads what Xvfb writes to -displayfd once it accepts connections: the
