@@ -149,8 +149,8 @@ PenCache::PenCache(const Connection& connection, ColourMap& colours)
     : connection_(connection), colours_(colours) {}
 
 PenCache::~PenCache() {
-  for (const Slot& slot : slots_) {
-    if (slot.gc) XFreeGC(connection_.display(), slot.gc);
+  for (const GC gc : gc_of_) {
+    if (gc) XFreeGC(connection_.display(), gc);
   }
   if (shared_.gc) XFreeGC(connection_.display(), shared_.gc);
 }
@@ -169,33 +169,33 @@ XRectangle ClipRectangle(const Bounds& area) {
   return {x, y, width, height};
 }
 
-GC PenCache::Prepare(TColor colour, const Bounds& area) {
-  Slot* pen = &slots_[Find(colour)];
-  bool made = false;
-  if (!pen->gc && pens_ < kMaxPens) {
+GC PenCache::Prepare(TColor colour, const PenClip& clip) {
+  const std::size_t at = Find(colour);
+  if (!gc_of_[at] && pens_ < kMaxPens) {
     ++pens_;
-    *pen = {colour, NewGc(connection_, colours_.Pixel(colour)), {}};
-    made = true;
-  } else if (!pen->gc) {
-    pen = &shared_;
-    if (!pen->gc) {
-      *pen = {colour, NewGc(connection_, colours_.Pixel(colour)), {}};
-      made = true;
-    } else if (pen->colour != colour) {
-      XSetForeground(connection_.display(), pen->gc, colours_.Pixel(colour));
-      pen->colour = colour;
-    }
+    colour_of_[at] = colour;
+    gc_of_[at] = NewGc(connection_, colours_.Pixel(colour));
   }
-  if (made || pen->area != area) Clip(*pen, area);
-  last_ = pen;
-  return pen->gc;
+  if (gc_of_[at]) {
+    Clip(gc_of_[at], clip_of_[at], clip);
+    return gc_of_[at];
+  }
+  if (!shared_.gc) {
+    shared_.gc = NewGc(connection_, colours_.Pixel(colour));
+    shared_.colour = colour;
+  } else if (shared_.colour != colour) {
+    XSetForeground(connection_.display(), shared_.gc, colours_.Pixel(colour));
+    shared_.colour = colour;
+  }
+  Clip(shared_.gc, shared_.clipped, clip);
+  return shared_.gc;
 }
 
-void PenCache::Clip(Slot& pen, const Bounds& area) {
-  XRectangle rectangle = ClipRectangle(area);
-  XSetClipRectangles(connection_.display(), pen.gc, 0, 0, &rectangle, 1,
-                     YXBanded);
-  pen.area = area;
+void PenCache::Clip(GC gc, std::uint64_t& clipped, const PenClip& clip) {
+  if (clipped == clip.id) return;
+  XRectangle rectangle = ClipRectangle(clip.area);
+  XSetClipRectangles(connection_.display(), gc, 0, 0, &rectangle, 1, YXBanded);
+  clipped = clip.id;
 }
 
 namespace {

@@ -288,9 +288,8 @@ class DisplayDepthTest : public ProgramCaseTest<DepthCase> {
                               showable, !TestCase().full_colormap);
       return mismatches.empty();
     };
-    WaitUntil(
-        [&] { return shown() && (sphere().x.CatchUp(sphere().form), shown()); },
-        kDrawTimeout);
+    WaitUntil([&] { return shown() && (sphere().CatchUp(), shown()); },
+              kDrawTimeout);
     return mismatches;
   }
 
@@ -333,7 +332,7 @@ TEST_P(DisplayDepthTest, ShowsTheNearestPictureAndALegibleButton) {
   int caption = 0;
   EXPECT_TRUE(WaitUntil(
       [&] {
-        caption = CaptionPixels(sphere().x.ReadScreen(Button()));
+        caption = CaptionPixels(sphere().ReadScreen(Button()));
         return caption >= kMinCaptionPixels;
       },
       kDrawTimeout))

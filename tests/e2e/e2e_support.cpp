@@ -53,6 +53,8 @@ std::string ProgramFile(ProgramKind kind, TestProgram program) {
         return NO_LAYOUT_COMMAND;
       case TestProgram::kThrowing:
         return THROWING_COMMAND;
+      case TestProgram::kBare:
+        return BARE_COMMAND;
     }
   }
   const Build build = BuildOf(kind);
@@ -63,6 +65,8 @@ std::string ProgramFile(ProgramKind kind, TestProgram program) {
       return std::string(build.programs) + "/no_layout_program" + build.suffix;
     case TestProgram::kThrowing:
       return std::string(build.programs) + "/throwing_program" + build.suffix;
+    case TestProgram::kBare:
+      return std::string(build.programs) + "/bare_program" + build.suffix;
   }
   return {};
 }

@@ -1,5 +1,6 @@
-// Start-up failures: each ends the program with a clear message on stderr
-// and exit code 1.
+// Start-up: each failure ends the program with a clear message on stderr
+// and exit code 1; a program of one's own that carries nothing starts and
+// ends cleanly.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -61,6 +62,25 @@ INSTANTIATE_TEST_SUITE_P(
                                      ScreenCase{"Wrapped", "4294967295"},
                                      ScreenCase{"PastTheLast", "7"})),
     ProgramCaseName());
+
+// It links without a resource table of its build, and with no icon to
+// load, no form and no event loop it ends at once, saying nothing.
+using BareProgramTest = testing::TestWithParam<ProgramCase>;
+
+TEST_P(BareProgramTest, StartsAndEndsWithExitCode0) {
+  const ProgramKind kind = GetParam().kind;
+  if (const auto reason = Unavailable(kind)) GTEST_SKIP() << *reason;
+  const XServer server;
+  ChildProcess program(
+      OnDisplay(CommandFor(kind, TestProgram::kBare), server.DisplayName()));
+  EXPECT_EQ(program.WaitForExit(kExitTimeout), 0);
+  EXPECT_EQ(program.Stderr(), "");
+  EXPECT_EQ(program.Stdout(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, BareProgramTest,
+                         testing::Values(kLinuxProgram, kArm64Program),
+                         ProgramCaseName());
 
 struct DismissCase {
   const char* name;
