@@ -32,10 +32,21 @@ unsigned long TrueColorPixel(const ChannelMasks& masks, Rgb colour);
 // differences) from `colour`. `entries` must not be empty.
 const XColor& NearestEntry(std::span<const XColor> entries, Rgb colour);
 
+// A DirectColor pixel is an index into each channel's own table. This one
+// has `index` in every channel that has that many entries, 0 in the rest:
+// reading back pixels 0, 1, 2 ... of this kind reads all three tables.
+unsigned long DirectColorProbe(const ChannelMasks& masks, unsigned long index);
+
+// The DirectColor pixel nearest to `colour` channel by channel, the
+// tables as the probes read them: entry i of the red one is
+// `probes[i].red`, and so on.
+unsigned long NearestDirectPixel(const ChannelMasks& masks,
+                                 std::span<const XColor> probes, Rgb colour);
+
 // Turns colours into pixel values of the default visual. TrueColor takes
-// them from the channel masks. Colormapped visuals (8-bit PseudoColor)
-// share read-only cells, allocated once per colour; once the colormap is
-// full, the nearest colour it holds stands in.
+// them from the channel masks. Colormapped visuals (8-bit PseudoColor,
+// DirectColor) share read-only cells, allocated once per colour; once the
+// colormap is full, the nearest colour it holds stands in.
 class ColourMap {
  public:
   explicit ColourMap(const Connection& connection);
@@ -51,10 +62,12 @@ class ColourMap {
 
   const Connection& connection_;
   const bool true_colour_;
+  const bool direct_colour_;
   const ChannelMasks masks_;
   std::unordered_map<TColor, unsigned long> pixels_;
   std::vector<unsigned long> allocated_;
-  // The colormap's cells, read the first time it turns out to be full.
+  // The colormap's cells (DirectColor: its probes), read the first time it
+  // turns out to be full.
   std::vector<XColor> cells_;
 };
 
