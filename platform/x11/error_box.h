@@ -34,6 +34,8 @@ class ErrorBox final : private EventTarget, private ButtonEvents {
  private:
   void OnEvent(const XEvent& event) override;
   void Clicked() override { dismissed_ = true; }
+  // Its one control has the focus throughout.
+  void GotFocus() override {}
   void Paint();
 
   Connection& connection_;

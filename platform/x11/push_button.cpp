@@ -35,25 +35,6 @@ Window CreateChild(const Connection& connection, Window parent,
 
 }  // namespace
 
-void KeyFocus::Set(PushButton& button) {
-  if (focused_ == &button) return;
-  if (focused_) focused_->ShowFocus(false);
-  focused_ = &button;
-  button.ShowFocus(true);
-}
-
-void KeyFocus::Forget(const PushButton& button) {
-  if (focused_ == &button) focused_ = nullptr;
-}
-
-void KeyFocus::Route(const XKeyEvent& event) {
-  if (focused_) focused_->Key(event);
-}
-
-void KeyFocus::Lost() {
-  if (focused_) focused_->ReleaseKeys();
-}
-
 PushButton::PushButton(Connection& connection, Painter& painter,
                        Window top_level, KeyFocus& focus, ButtonEvents& events)
     : connection_(connection),
@@ -91,6 +72,7 @@ void PushButton::SetCaption(std::string_view caption) {
 void PushButton::ShowFocus(bool focused) {
   focused_ = focused;
   Update();
+  if (focused) events_.GotFocus();
 }
 
 void PushButton::Key(const XKeyEvent& event) {

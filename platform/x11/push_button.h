@@ -8,26 +8,10 @@
 
 #include "connection.h"
 #include "drawing.h"
+#include "key_focus.h"
 #include "platform/widget_set.h"
 
 namespace platform::x11 {
-
-class PushButton;
-
-// Which button of a top-level has the keyboard focus. The keys that reach
-// the top-level go to that button.
-class KeyFocus {
- public:
-  void Set(PushButton& button);
-  // A button going away gives the focus up.
-  void Forget(const PushButton& button);
-  void Route(const XKeyEvent& event);
-  // The top-level lost the keyboard: keys held now will not come up here.
-  void Lost();
-
- private:
-  PushButton* focused_ = nullptr;
-};
 
 // A push button we draw ourselves, in a child window of a top-level so
 // that the server tells it about the pointer and exposure. A press and
@@ -37,7 +21,9 @@ class KeyFocus {
 // desktops: a light rounded face with a one-pixel border, tinted blue
 // under the pointer, darker while held, a dotted ring inside when focused,
 // and the caption centred.
-class PushButton final : public NativeButton, private EventTarget {
+class PushButton final : public NativeButton,
+                         private EventTarget,
+                         private FocusTarget {
  public:
   // `top_level` is the window it goes in; `focus` is that window's.
   PushButton(Connection& connection, Painter& painter, Window top_level,
@@ -48,11 +34,6 @@ class PushButton final : public NativeButton, private EventTarget {
   void SetCaption(std::string_view caption) override;
   void SetFocus() override { focus_.Set(*this); }
 
-  // From KeyFocus.
-  void ShowFocus(bool focused);
-  void Key(const XKeyEvent& event);
-  void ReleaseKeys();
-
  private:
   struct Look {
     bool hot = false;      // the pointer is over it
@@ -62,6 +43,9 @@ class PushButton final : public NativeButton, private EventTarget {
   };
 
   void OnEvent(const XEvent& event) override;
+  void ShowFocus(bool focused) override;
+  void Key(const XKeyEvent& event) override;
+  void ReleaseKeys() override;
   Look CurrentLook() const;
   // Repaints when the look has changed.
   void Update();
