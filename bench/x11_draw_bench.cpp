@@ -15,8 +15,9 @@
 //    on one processor, where the wall time is the sum of both sides' work,
 //    and on two, where the slower side sets it. The program's time runs
 //    from the click to its answer to a _NET_WM_PING sent right behind the
-//    click: it answers once the drawing is done, and the server has drawn
-//    every point before it passes the answer on. Our loops end with XSync.
+//    click (and to a second one, a round trip more): it answers once the
+//    drawing is done, and the server has drawn every point before it
+//    passes the answer on. Our loops end with XSync.
 //    Beside the times, the processor time of the X server and of the
 //    client (the program, or this bench for its own loops), per Draw.
 // 3. Start-up: from the start of the process to its window mapped, and its

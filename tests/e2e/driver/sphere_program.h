@@ -14,9 +14,9 @@
 namespace e2e {
 
 // Bounds against hangs, generous enough for a slow, busy machine.
-inline constexpr std::chrono::seconds kWindowTimeout{60};
-inline constexpr std::chrono::seconds kDrawTimeout{120};
-inline constexpr std::chrono::seconds kExitTimeout{60};
+inline constexpr std::chrono::seconds kWindowTimeout{120};
+inline constexpr std::chrono::seconds kDrawTimeout{180};
+inline constexpr std::chrono::seconds kExitTimeout{120};
 
 // The Draw button (Button1), in client coordinates.
 inline constexpr Rect kDrawButton{528, 8, 107, 41};
@@ -51,12 +51,22 @@ class SphereProgram {
   Rect Client() { return x.ClientRect(form); }
   // The drawing area on the root, clipped to the client area.
   Rect DrawingArea();
-  Image ReadDrawingArea() { return x.ReadScreen(DrawingArea()); }
+  // The screen there, as the form shows it; once the program has ended, as
+  // the backdrop keeps what it showed. Throws std::runtime_error, naming
+  // the window and its geometry, when a window of another's lies above the
+  // form there or the backdrop is not whole at the bottom: the screen would
+  // show what that window did to it, not the program's picture.
+  Image ReadScreen(const Rect& root_rect);
+  Image ReadDrawingArea() { return ReadScreen(DrawingArea()); }
   void ClickDraw();
+  // XSession::CatchUp on the form; its failure says too whether the
+  // program still runs, and what it wrote on stderr.
+  void CatchUp();
 
   // Waits until the drawing area shows `expected` (within `tolerance` per
   // channel) and goes on showing it once the program has caught up with
-  // its events; empty then, else how the last look differed.
+  // its events; empty then, else how the last look differed (as Compare
+  // says) or what stood in the way.
   std::string WaitForDrawingArea(const Image& expected, int tolerance = 0);
 };
 
