@@ -1,53 +1,17 @@
 #include "icon.h"
 
 #include <X11/Xutil.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <stdexcept>
-#include <string>
 
 #include "drawing.h"
 
 namespace platform::x11 {
 
-IconImage DecodePng(std::span<const std::uint8_t> file) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  const auto fail = [&png](const std::string& what) {
-    png_image_free(&png);
-    throw std::runtime_error("PNG: " + what);
-  };
-  if (!png_image_begin_read_from_memory(&png, file.data(), file.size())) {
-    fail(png.message);
-  }
-  if (png.width < 1 || png.height < 1 || png.width > kMaxIconDimension ||
-      png.height > kMaxIconDimension) {
-    fail("size " + std::to_string(png.width) + " x " +
-         std::to_string(png.height) + " is out of range (1 to " +
-         std::to_string(kMaxIconDimension) + ")");
-  }
-  // 8-bit RGBA from the simplified API has straight alpha.
-  png.format = PNG_FORMAT_RGBA;
-  std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) {
-    fail(png.message);
-  }
-  IconImage image{static_cast<int>(png.width), static_cast<int>(png.height),
-                  std::vector<std::uint32_t>(rgba.size() / 4)};
-  for (std::size_t i = 0; i < image.argb.size(); ++i) {
-    const std::uint8_t* px = &rgba[4 * i];
-    image.argb[i] = std::uint32_t{px[3]} << 24 | std::uint32_t{px[0]} << 16 |
-                    std::uint32_t{px[1]} << 8 | px[2];
-  }
-  return image;
-}
-
-std::vector<long> IconProperty(std::span<const IconImage> images) {
+std::vector<long> IconProperty(std::span<const drawn::IconImage> images) {
   std::vector<long> data;
-  for (const IconImage& image : images) {
+  for (const drawn::IconImage& image : images) {
     data.push_back(image.width);
     data.push_back(image.height);
     data.insert(data.end(), image.argb.begin(), image.argb.end());
@@ -96,11 +60,11 @@ std::vector<long> IconsThatFit(std::vector<long> property,
 }
 
 IconPixmaps MakeIconPixmaps(const Connection& connection,
-                            std::span<const IconImage> images) {
+                            std::span<const drawn::IconImage> images) {
   Visual* visual = connection.visual();
   if (images.empty() || visual->c_class != TrueColor) return {};
-  const IconImage* image = &images.front();
-  for (const IconImage& candidate : images) {
+  const drawn::IconImage* image = &images.front();
+  for (const drawn::IconImage& candidate : images) {
     if (std::abs(candidate.width - 48) < std::abs(image->width - 48)) {
       image = &candidate;
     }

@@ -13,14 +13,11 @@
 
 namespace platform::x11 {
 
-// A push button we draw ourselves, in a child window of a top-level so
-// that the server tells it about the pointer and exposure. A press and
-// release of the first mouse button inside it clicks it; so do Space and
-// Return while it has the focus: once a press, however long it is held.
-// It looks like a button of today's
-// desktops: a light rounded face with a one-pixel border, tinted blue
-// under the pointer, darker while held, a dotted ring inside when focused,
-// and the caption centred.
+// A push button we draw ourselves (drawn::PaintButton), in a child window
+// of a top-level so that the server tells it about the pointer and
+// exposure. A press and release of the first mouse button inside it clicks
+// it; so do Space and Return while it has the focus: once a press, however
+// long it is held.
 class PushButton final : public NativeButton,
                          private EventTarget,
                          private FocusTarget {
@@ -35,29 +32,22 @@ class PushButton final : public NativeButton,
   void SetFocus() override { focus_.Set(*this); }
 
  private:
-  struct Look {
-    bool hot = false;      // the pointer is over it
-    bool pressed = false;  // held down by the mouse or Space
-    bool focused = false;  // has the keyboard focus
-    bool operator==(const Look&) const = default;
-  };
-
   void OnEvent(const XEvent& event) override;
   void ShowFocus(bool focused) override;
   void Key(const XKeyEvent& event) override;
   void ReleaseKeys() override;
-  Look CurrentLook() const;
+  drawn::ButtonLook CurrentLook() const;
   // Repaints when the look has changed.
   void Update();
   void Click();
   void Paint();
 
   Connection& connection_;
-  Painter& painter_;
   KeyFocus& focus_;
   ButtonEvents& events_;
   Window window_;
   XftDraw* text_;
+  WindowSurface surface_;
   int width_ = 1, height_ = 1;
   std::string caption_;
   bool hot_ = false;
@@ -65,7 +55,7 @@ class PushButton final : public NativeButton,
   bool mouse_down_ = false;
   bool space_down_ = false;
   bool return_down_ = false;
-  Look painted_;
+  drawn::ButtonLook painted_;
 };
 
 }  // namespace platform::x11

@@ -35,11 +35,11 @@ std::optional<std::span<const std::uint8_t>> X11WidgetSet::ResourceData(
 
 bool X11WidgetSet::LoadApplicationIcon(std::string_view name) {
   // The executable carries the icon as one PNG per size.
-  std::vector<IconImage> images;
+  std::vector<drawn::IconImage> images;
   for (const EmbeddedResource& resource : EmbeddedResources()) {
     if (resource.name != name) continue;
     try {
-      images.push_back(DecodePng(resource.data));
+      images.push_back(drawn::DecodePng(resource.data));
     } catch (const std::runtime_error& error) {
       throw Exception("icon resource " + std::string(name) + ": " +
                       error.what());

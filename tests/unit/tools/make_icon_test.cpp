@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "icon.h"
+#include "drawn/png_image.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-using platform::x11::DecodePng;
-using platform::x11::IconImage;
+using platform::drawn::DecodePng;
+using platform::drawn::IconImage;
 
 constexpr std::array<int, 6> kSizes = {256, 128, 64, 48, 32, 16};
 const fs::path kResources = SPHERE_RESOURCES_DIR;
