@@ -27,9 +27,7 @@ TForm::~TForm() {
   // Controls hold native parts that live inside the native window.
   DestroyComponents();
   // Those placed here by others stay, without a parent.
-  for (TControl* control : controls_) control->parent_ = nullptr;
-  controls_.clear();
-  active_ = nullptr;
+  while (!controls_.empty()) controls_.back()->SetParent(nullptr);
   if (OnDestroy) OnDestroy(this);
   if (owner_) owner_->FormDestroyed(*this);
 }

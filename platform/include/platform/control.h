@@ -36,7 +36,7 @@ class TControl : public TComponent {
 
   // The form it is placed on, which lists it among its controls.
   TForm* Parent() const { return parent_; }
-  void SetParent(TForm* parent);
+  virtual void SetParent(TForm* parent);
 
   // The keyboard focus. A control that takes it says so and where it comes
   // among the form's controls, asks its native counterpart for it, and
@@ -64,8 +64,6 @@ class TControl : public TComponent {
   void TookFocus();
 
  private:
-  friend class TForm;  // which forgets its controls' parent as it goes
-
   Bounds bounds_{0, 0, 0, 0};
   TForm* parent_ = nullptr;
 };

@@ -418,18 +418,40 @@ TEST_F(FormTest, APaintBoxDrawsOnTheWindowOfItsParentAsItIsNow) {
   application.CreateForm(form);
   TTestForm* second = nullptr;
   application.CreateForm(second);
+  form->Area->Canvas().Pixels(0, 0) = 0x0A0000;
   form->Area->SetParent(second);
   EXPECT_EQ(form->ControlCount(), 1);
   ASSERT_EQ(second->ControlCount(), 3);  // its own two, then this one
   EXPECT_EQ(second->Controls(2), form->Area);
-  form->Area->Canvas().Pixels(1, 2) = 0x0A0000;
+  form->Area->Canvas().Pixels(1, 2) = 0x0B0000;
   using Write = FakeWidgetSet::Form::Write;
-  EXPECT_TRUE(widgets.forms[0]->writes.empty());
-  EXPECT_EQ(widgets.forms[1]->writes, (std::vector<Write>{{10, 10, 0x0A0000}}));
+  EXPECT_EQ(widgets.forms[0]->writes, (std::vector<Write>{{9, 8, 0x0A0000}}));
+  EXPECT_EQ(widgets.forms[1]->writes, (std::vector<Write>{{10, 10, 0x0B0000}}));
   delete second;  // before the local that refers to it goes
   // Owned by the first form still, it outlives the second without a parent.
   EXPECT_EQ(form->Area->Parent(), nullptr);
   form->Area->Canvas().Pixels(1, 2) = 0x0A0000;  // nowhere to draw
+}
+
+TEST_F(FormTest, APaintBoxMovedOrResizedDrawsAndClipsWhereItIsNow) {
+  widgets.resources["TTESTFORM"] = kLayout;
+  application.CreateForm(form);
+  auto& canvas = form->Area->Canvas();
+  canvas.Pixels(4, 3) = 0x010000;
+  form->Area->SetBounds({20, 30, 2, 2});
+  canvas.Pixels(1, 1) = 0x020000;
+  canvas.Pixels(4, 3) = 0x030000;  // inside the old size, not the new
+  form->Area->SetBounds({40, 50, 8, 6});
+  canvas.Pixels(7, 5) = 0x040000;  // inside the new size only
+  form->Area->SetBounds({0, 0, -3, 2});
+  canvas.Pixels(0, 0) = 0x050000;  // no width: nothing is inside
+  using Write = FakeWidgetSet::Form::Write;
+  EXPECT_EQ(widgets.forms[0]->writes,
+            (std::vector<Write>{
+                {13, 11, 0x010000}, {21, 31, 0x020000}, {47, 55, 0x040000}}));
+  EXPECT_EQ(widgets.forms[0]->areas,
+            (std::vector<platform::Bounds>{
+                {9, 8, 5, 4}, {20, 30, 2, 2}, {40, 50, 8, 6}}));
 }
 
 TEST_F(FormTest, ASecondLoadIsRefusedAndKeepsTheWindow) {
