@@ -1,31 +1,29 @@
-// The icon's PNGs as the executable carries them, and damaged ones.
-#include "drawn/png_image.h"
+// The build's icon tools: the PNG decoder, and icon_pixels, which turns
+// each committed PNG into the image the X11 program carries.
+#include "png_icon.h"
 
-#include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tool_test.h"
+
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using tool_test::Bytes;
+using tool_test::ExpectOneLine;
+using tool_test::ReadFile;
 
-Bytes ReadFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("cannot open " + path.string());
-  return Bytes(std::istreambuf_iterator<char>(file), {});
-}
+const std::filesystem::path kIcons = SPHERE_ICONS_DIR;
 
 Bytes IconPng(int size) {
-  return ReadFile(std::filesystem::path(SPHERE_ICONS_DIR) /
-                  ("sphere-" + std::to_string(size) + ".png"));
+  return ReadFile(kIcons / ("sphere-" + std::to_string(size) + ".png"));
 }
 
 std::uint32_t Alpha(std::uint32_t argb) { return argb >> 24; }
@@ -36,8 +34,7 @@ std::uint32_t Blue(std::uint32_t argb) { return argb & 0xFF; }
 TEST(DecodePng, GivesEachIconImageAsALitBlueDiscOnTransparency) {
   for (const int n : {256, 128, 64, 48, 32, 16}) {
     SCOPED_TRACE(n);
-    const platform::drawn::IconImage image =
-        platform::drawn::DecodePng(IconPng(n));
+    const icon_tools::IconImage image = icon_tools::DecodePng(IconPng(n));
     ASSERT_EQ(image.width, n);
     ASSERT_EQ(image.height, n);
     ASSERT_EQ(image.argb.size(), static_cast<std::size_t>(n) * n);
@@ -102,7 +99,7 @@ Bytes SolidPng(int width, int height) {
 
 void ExpectOneLineError(const Bytes& file, const std::string& what) {
   try {
-    platform::drawn::DecodePng(file);
+    icon_tools::DecodePng(file);
     ADD_FAILURE() << "no error for " << what;
   } catch (const std::runtime_error& e) {
     const std::string message = e.what();
@@ -120,9 +117,9 @@ TEST(DecodePng, RefusesWhatIsNoIconWithOneLine) {
   Bytes not_png = good;
   not_png[1] = 'Q';
   ExpectOneLineError(not_png, "a wrong signature");
-  ExpectOneLineError(SolidPng(platform::drawn::kMaxIconDimension + 1, 1),
+  ExpectOneLineError(SolidPng(icon_tools::kMaxIconDimension + 1, 1),
                      "too wide");
-  EXPECT_EQ(platform::drawn::DecodePng(SolidPng(3, 2)).argb,
+  EXPECT_EQ(icon_tools::DecodePng(SolidPng(3, 2)).argb,
             std::vector<std::uint32_t>(6, 0x80808080u));
 }
 
@@ -140,9 +137,62 @@ TEST(DecodePng, SurvivesDamageAnywhere) {
       damaged[at] ^= static_cast<std::uint8_t>(1u << (random() % 8));
     }
     try {
-      platform::drawn::DecodePng(damaged);
+      icon_tools::DecodePng(damaged);
     } catch (const std::runtime_error&) {
     }
+  }
+}
+
+// Width, height and pixels, each four bytes, the lowest first.
+Bytes LittleEndian(const icon_tools::IconImage& image) {
+  std::vector<std::uint32_t> items = {static_cast<std::uint32_t>(image.width),
+                                      static_cast<std::uint32_t>(image.height)};
+  items.insert(items.end(), image.argb.begin(), image.argb.end());
+  Bytes bytes;
+  for (const std::uint32_t item : items) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      bytes.push_back(static_cast<std::uint8_t>(item >> shift));
+    }
+  }
+  return bytes;
+}
+
+using IconPixelsTool = tool_test::ToolTest;
+
+TEST_F(IconPixelsTool, WritesEachCommittedPngAsWidthHeightAndPixels) {
+  for (const int n : {256, 128, 64, 48, 32, 16}) {
+    SCOPED_TRACE(n);
+    const auto png = kIcons / ("sphere-" + std::to_string(n) + ".png");
+    const auto out = dir_ / "image";
+    ASSERT_EQ(Run(SPHERE_ICON_PIXELS,
+                  "'" + png.string() + "' '" + out.string() + "'"),
+              0)
+        << Stderr();
+    EXPECT_EQ(Stderr(), "");
+    EXPECT_EQ(ReadFile(out), LittleEndian(icon_tools::DecodePng(IconPng(n))));
+  }
+}
+
+TEST_F(IconPixelsTool, RefusesBadArgumentsAndWhatIsNoPngWithOneLine) {
+  const auto text = dir_ / "not.png";
+  std::ofstream(text) << "not a picture";
+  const auto out = (dir_ / "image").string();
+  const struct {
+    const char* what;
+    std::string args;
+  } cases[] = {
+      {"no arguments", ""},
+      {"one argument", "'" + text.string() + "'"},
+      {"no such file",
+       "'" + (dir_ / "missing.png").string() + "' '" + out + "'"},
+      {"no PNG", "'" + text.string() + "' '" + out + "'"},
+      {"an output it cannot write",
+       "'" + (kIcons / "sphere-16.png").string() + "' '" + dir_.string() + "'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Run(SPHERE_ICON_PIXELS, c.args), 1);
+    ExpectOneLine(Stderr());
   }
 }
 

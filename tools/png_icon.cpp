@@ -1,11 +1,11 @@
-#include "drawn/png_image.h"
+#include "png_icon.h"
 
 #include <png.h>
 
 #include <stdexcept>
 #include <string>
 
-namespace platform::drawn {
+namespace icon_tools {
 
 IconImage DecodePng(std::span<const std::uint8_t> file) {
   png_image png{};
@@ -39,4 +39,4 @@ IconImage DecodePng(std::span<const std::uint8_t> file) {
   return image;
 }
 
-}  // namespace platform::drawn
+}  // namespace icon_tools
