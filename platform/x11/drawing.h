@@ -11,14 +11,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "colour_cells.h"
 #include "connection.h"
+#include "drawn/button_look.h"
 #include "platform/colour.h"
 #include "platform/widget_set.h"
 
 namespace platform::x11 {
 
-// The desktop's button face, which a window shows behind its controls.
-inline constexpr TColor kButtonFace = RGBToColor(240, 240, 240);
+using drawn::kButtonFace;
 
 struct ChannelMasks {
   unsigned long red, green, blue;
@@ -32,10 +33,23 @@ unsigned long TrueColorPixel(const ChannelMasks& masks, Rgb colour);
 // differences) from `colour`. `entries` must not be empty.
 const XColor& NearestEntry(std::span<const XColor> entries, Rgb colour);
 
+// A DirectColor pixel is an index into each channel's own table. This one
+// has `index` in every channel that has that many entries, 0 in the rest:
+// reading back pixels 0, 1, 2 ... of this kind reads all three tables.
+unsigned long DirectColorProbe(const ChannelMasks& masks, unsigned long index);
+
+// The DirectColor pixel nearest to `colour` channel by channel, the
+// tables as the probes read them: entry i of the red one is
+// `probes[i].red`, and so on.
+unsigned long NearestDirectPixel(const ChannelMasks& masks,
+                                 std::span<const XColor> probes, Rgb colour);
+
 // Turns colours into pixel values of the default visual. TrueColor takes
-// them from the channel masks. Colormapped visuals (8-bit PseudoColor)
-// share read-only cells, allocated once per colour; once the colormap is
-// full, the nearest colour it holds stands in.
+// them from the channel masks. PseudoColor stores each new colour in a
+// cell of our own (ColourCells), without a round trip; other colormapped
+// visuals (DirectColor, GrayScale) share read-only cells, allocated once
+// per colour. Once the colormap is full, the nearest colour it holds
+// stands in.
 class ColourMap {
  public:
   explicit ColourMap(const Connection& connection);
@@ -51,10 +65,14 @@ class ColourMap {
 
   const Connection& connection_;
   const bool true_colour_;
+  const bool pseudo_colour_;
+  const bool direct_colour_;
   const ChannelMasks masks_;
   std::unordered_map<TColor, unsigned long> pixels_;
+  ColourCells own_cells_;
   std::vector<unsigned long> allocated_;
-  // The colormap's cells, read the first time it turns out to be full.
+  // The colormap's cells (DirectColor: its probes), read the first time it
+  // turns out to be full.
   std::vector<XColor> cells_;
 };
 
@@ -192,12 +210,10 @@ class Painter {
   // Xft's drawing target for one of our windows; XftDrawDestroy frees it.
   XftDraw* NewTextTarget(Window window) const;
 
-  // A rectangle with corners rounded off over `radius` rows and columns.
-  void FillRoundedRect(Drawable target, int x, int y, int width, int height,
-                       int radius, TColor colour);
+  void FillRectangles(Drawable target, std::span<const Bounds> rectangles,
+                      TColor colour);
   // The one-pixel dotted rectangle that marks keyboard focus.
-  void DrawFocusRect(Drawable target, int x, int y, int width, int height,
-                     TColor colour);
+  void DrawFocusFrame(Drawable target, const Bounds& frame, TColor colour);
   // One line of text, its baseline at `baseline`, on the window `target`
   // draws to.
   void DrawText(XftDraw* target, int x, int baseline, std::string_view utf8,
@@ -211,6 +227,37 @@ class Painter {
   PenCache pens_;
   UiFont font_;
   GC gc_;
+};
+
+// One of our windows as the drawn controls draw on it: through the
+// painter, with its font.
+class WindowSurface final : public drawn::Surface {
+ public:
+  // `text` is Xft's drawing target for the window.
+  WindowSurface(Painter& painter, Window window, XftDraw* text)
+      : painter_(painter), window_(window), text_(text) {}
+
+  void FillRectangles(std::span<const Bounds> rectangles,
+                      TColor colour) override {
+    painter_.FillRectangles(window_, rectangles, colour);
+  }
+  void DrawFocusFrame(const Bounds& frame, TColor colour) override {
+    painter_.DrawFocusFrame(window_, frame, colour);
+  }
+  void DrawText(int x, int baseline, std::string_view utf8,
+                TColor colour) override {
+    painter_.DrawText(text_, x, baseline, utf8, colour);
+  }
+  int TextWidth(std::string_view utf8) const override {
+    return painter_.font().Width(utf8);
+  }
+  int Ascent() const override { return painter_.font().Ascent(); }
+  int LineHeight() const override { return painter_.font().LineHeight(); }
+
+ private:
+  Painter& painter_;
+  Window window_;
+  XftDraw* text_;
 };
 
 }  // namespace platform::x11

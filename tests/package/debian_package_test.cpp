@@ -31,7 +31,8 @@ namespace fs = std::filesystem;
 
 // What the package must depend on: every library the program links.
 constexpr const char* kLibraryPackages[] = {
-    "libc6", "libstdc++6", "libx11-6", "libxft2", "libpng16-16", "libsystemd0"};
+    "libc6",   "libstdc++6", "libx11-6",   "libx11-xcb1",
+    "libxcb1", "libxft2",    "libsystemd0"};
 
 // "Name: value" lines, as dpkg-deb -f prints them.
 std::map<std::string, std::string> ControlFields(const std::string& text) {

@@ -320,6 +320,27 @@ std::vector<int> XSession::IconWidths(Window window) {
   return widths;
 }
 
+std::vector<std::uint32_t> XSession::NetWmIcon(Window window) {
+  const Atom icon = XInternAtom(display_, "_NET_WM_ICON", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  ErrorTrap trap(display_);
+  XGetWindowProperty(display_, window, icon, 0, LONG_MAX / 4, False,
+                     XA_CARDINAL, &type, &format, &count, &after, &data);
+  std::vector<std::uint32_t> items;
+  if (!trap.Failed() && data && format == 32) {
+    // Format-32 data comes as long.
+    const auto* longs = reinterpret_cast<const long*>(data);
+    for (unsigned long i = 0; i < count; ++i) {
+      items.push_back(static_cast<std::uint32_t>(longs[i]));
+    }
+  }
+  if (data) XFree(data);
+  return items;
+}
+
 void XSession::RedirectMapping() {
   ErrorTrap trap(display_);
   XSelectInput(display_, root_,
