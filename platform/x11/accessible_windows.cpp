@@ -1,6 +1,9 @@
 #include "accessible_windows.h"
 
+#include <optional>
 #include <utility>
+
+#include "platform/button.h"
 
 namespace platform::x11 {
 
@@ -21,6 +24,52 @@ void AccessibleTopLevel::FocusEvent(const XFocusChangeEvent& event) {
   if (active == active_) return;
   active_ = active;
   tree_.FocusChanged(*this);
+}
+
+namespace {
+
+std::optional<AccessibleRole> RoleOf(const TControl& control) {
+  switch (control.Role()) {
+    case ControlRole::kButton:
+      return AccessibleRole::kPushButton;
+    case ControlRole::kDrawingArea:
+      return AccessibleRole::kDrawingArea;
+    case ControlRole::kForm:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+AccessibleForm::AccessibleForm(AtspiTree& tree, Window window, TForm& form)
+    : AccessibleTopLevel(tree, window), form_(form) {
+  // The form outlives this: it holds the window this belongs to.
+  form_.SetFocusListener(this);
+}
+
+std::string AccessibleForm::Name() const { return std::string(form_.Text()); }
+
+std::vector<AccessibleControl> AccessibleForm::Controls() const {
+  std::vector<AccessibleControl> controls;
+  for (int i = 0; i < form_.ControlCount(); ++i) {
+    const TControl& control = *form_.Controls(i);
+    if (const auto role = RoleOf(control)) {
+      controls.push_back({&control, *role, std::string(control.Text()),
+                          control.BoundsRect(), control.TabStop(),
+                          control.Focused()});
+    }
+  }
+  return controls;
+}
+
+void AccessibleForm::Click(const void* id) {
+  for (int i = 0; i < form_.ControlCount(); ++i) {
+    TControl* control = form_.Controls(i);
+    if (control == id && control->Role() == ControlRole::kButton) {
+      static_cast<TButton*>(control)->Click();
+    }
+  }
 }
 
 AccessibleAlert::AccessibleAlert(AtspiTree& tree, Window window, Parts parts)

@@ -8,6 +8,7 @@
 
 #include "accessible.h"
 #include "atspi_tree.h"
+#include "platform/form.h"
 #include "platform/widget_set.h"
 
 namespace platform::x11 {
@@ -37,6 +38,23 @@ class AccessibleTopLevel : public AccessibleWindow {
   AtspiTree& tree_;
   Window window_;
   bool active_ = false;
+};
+
+// A form: a frame named by its caption, whose controls are the form's, in
+// its order, and whose focus the form reports as it moves.
+class AccessibleForm final : public AccessibleTopLevel, private FocusListener {
+ public:
+  AccessibleForm(AtspiTree& tree, Window window, TForm& form);
+
+  AccessibleRole Role() const override { return AccessibleRole::kFrame; }
+  std::string Name() const override;
+  std::vector<AccessibleControl> Controls() const override;
+  void Click(const void* id) override;
+
+ private:
+  void ActiveControlChanged(TForm&) override { FocusMoved(); }
+
+  TForm& form_;
 };
 
 // The error box: an alert whose description is its message, with the

@@ -56,9 +56,9 @@ ErrorBox::ErrorBox(Connection& connection, Painter& painter, WindowGroup& group,
       display_(connection.display()),
       lines_(Lines(painter.font(), text)) {
   const Bounds bounds = Layout(connection, painter.font(), lines_);
-  window_ = CreateTopLevel(connection, bounds, painter.Pixel(kButtonFace),
-                           ExposureMask | KeyPressMask | KeyReleaseMask |
-                               FocusChangeMask);
+  window_ = CreateTopLevel(
+      connection, bounds, painter.Pixel(kButtonFace),
+      ExposureMask | KeyPressMask | KeyReleaseMask | FocusChangeMask);
   text_ = painter.NewTextTarget(window_);
   connection_.Add(window_, window_, *this);
   group_.Join(window_);
@@ -82,8 +82,8 @@ ErrorBox::ErrorBox(Connection& connection, Painter& painter, WindowGroup& group,
       static_cast<int>(lines_.size()) * LineSpacing(painter.font())};
   accessible_ = std::make_unique<AccessibleAlert>(
       accessibility, window_,
-      AccessibleAlert::Parts{std::string(title), std::string(text), message,
-                             ok, [this] { dismissed_ = true; }});
+      AccessibleAlert::Parts{std::string(title), std::string(text), message, ok,
+                             [this] { dismissed_ = true; }});
 }
 
 ErrorBox::~ErrorBox() {

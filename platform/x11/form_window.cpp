@@ -37,7 +37,8 @@ class WindowPixels final : public NativePixels {
 }  // namespace
 
 FormWindow::FormWindow(Connection& connection, Painter& painter,
-                       WindowGroup& group, FormEvents& events)
+                       WindowGroup& group, AtspiTree& accessibility,
+                       FormEvents& events)
     : connection_(connection),
       painter_(painter),
       group_(group),
@@ -47,7 +48,8 @@ FormWindow::FormWindow(Connection& connection, Painter& painter,
       window_(CreateTopLevel(connection, {0, 0, 1, 1},
                              painter.Pixel(kButtonFace),
                              KeyPressMask | KeyReleaseMask | FocusChangeMask |
-                                 StructureNotifyMask)) {
+                                 StructureNotifyMask)),
+      accessible_(accessibility, window_, events.Form()) {
   connection_.Add(window_, window_, *this);
   group_.Join(window_);
 }
@@ -70,7 +72,10 @@ void FormWindow::SetCaption(std::string_view caption) {
   SetTitle(connection_, window_, caption);
 }
 
-void FormWindow::Show() { XMapWindow(display_, window_); }
+void FormWindow::Show() {
+  XMapWindow(display_, window_);
+  accessible_.Show();
+}
 
 std::unique_ptr<NativePixels> FormWindow::PixelsOf(const Bounds& area) {
   return std::make_unique<WindowPixels>(display_, window_, painter_, area);
@@ -92,6 +97,10 @@ void FormWindow::OnEvent(const XEvent& event) {
           event.xfocus.detail != NotifyPointer) {
         focus_.Lost();
       }
+      accessible_.FocusEvent(event.xfocus);
+      break;
+    case FocusIn:
+      accessible_.FocusEvent(event.xfocus);
       break;
     case DestroyNotify:
       // Ours are no longer dispatched when we destroy them.

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string_view>
 
+#include "accessible_windows.h"
+#include "atspi_tree.h"
 #include "connection.h"
 #include "drawing.h"
 #include "key_focus.h"
@@ -19,7 +21,7 @@ namespace platform::x11 {
 class FormWindow final : public NativeForm, private EventTarget {
  public:
   FormWindow(Connection& connection, Painter& painter, WindowGroup& group,
-             FormEvents& events);
+             AtspiTree& accessibility, FormEvents& events);
   ~FormWindow() override;
 
   void SetBounds(const Bounds& bounds) override;
@@ -41,6 +43,7 @@ class FormWindow final : public NativeForm, private EventTarget {
   Display* display_;
   Window window_;
   KeyFocus focus_;
+  AccessibleForm accessible_;
 };
 
 }  // namespace platform::x11

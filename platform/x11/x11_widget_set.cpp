@@ -55,7 +55,8 @@ bool X11WidgetSet::LoadApplicationIcon(std::string_view name) {
 }
 
 std::unique_ptr<NativeForm> X11WidgetSet::CreateForm(FormEvents& events) {
-  return std::make_unique<FormWindow>(connection_, painter_, group_, events);
+  return std::make_unique<FormWindow>(connection_, painter_, group_,
+                                      accessibility_, events);
 }
 
 bool X11WidgetSet::HandleMessage() {

@@ -55,6 +55,8 @@ std::string ProgramFile(ProgramKind kind, TestProgram program) {
         return THROWING_COMMAND;
       case TestProgram::kBare:
         return BARE_COMMAND;
+      case TestProgram::kClicks:
+        return CLICKS_COMMAND;
     }
   }
   const Build build = BuildOf(kind);
@@ -67,6 +69,8 @@ std::string ProgramFile(ProgramKind kind, TestProgram program) {
       return std::string(build.programs) + "/throwing_program" + build.suffix;
     case TestProgram::kBare:
       return std::string(build.programs) + "/bare_program" + build.suffix;
+    case TestProgram::kClicks:
+      return std::string(build.programs) + "/clicks_program" + build.suffix;
   }
   return {};
 }

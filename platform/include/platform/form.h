@@ -136,6 +136,7 @@ class TForm : public TNativeControl<NativeForm>, private FormEvents {
   void SetActiveControl(TControl* control);
 
   void CloseRequested() override { Close(); }
+  TForm& Form() override { return *this; }
   void ReadStoredLayout(WidgetSet& widgets);
   void FocusFirstControl();
 

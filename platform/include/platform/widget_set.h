@@ -11,6 +11,8 @@
 
 namespace platform {
 
+class TForm;
+
 struct Bounds {
   int left, top, width, height;
   bool operator==(const Bounds&) const = default;
@@ -20,6 +22,8 @@ struct Bounds {
 class FormEvents {
  public:
   virtual void CloseRequested() = 0;
+  // The form itself, whose controls a screen reader is told of.
+  virtual TForm& Form() = 0;
 
  protected:
   ~FormEvents() = default;

@@ -6,6 +6,7 @@ namespace e2e {
 
 SphereOptions AccessibilityTest::Options() const {
   SphereOptions options;
+  options.server.window_manager = WindowManager();
   options.before_start = [this](const XServer& server) {
     desktop_ = std::make_unique<AccessibilityDesktop>(
         server.DisplayName(), runtime_->path(), ServicesAtStart());
@@ -28,8 +29,10 @@ void AccessibilityTest::TearDown() {
       EXPECT_EQ(sphere().process.WaitForExit(kExitTimeout), 0)
           << "closing the window; stderr: " << sphere().process.Stderr();
     }
-    EXPECT_EQ(sphere().process.Stderr(), "");
-    EXPECT_EQ(sphere().process.Stdout(), "");
+    if (PrintsNothing()) {
+      EXPECT_EQ(sphere().process.Stderr(), "");
+      EXPECT_EQ(sphere().process.Stdout(), "");
+    }
   }
   // The services go while their X server is still there.
   desktop_.reset();
@@ -38,7 +41,39 @@ void AccessibilityTest::TearDown() {
 }
 
 std::string AccessibilityTest::Tree() {
-  return Probe(*desktop_, {"tree", "sphere"});
+  sphere().CatchUp();
+  return Probe(*desktop_, {"tree", AppName()});
+}
+
+std::string AccessibilityTest::AppName() const {
+  switch (Which()) {
+    case TestProgram::kThrowing:
+      return "throwing_program";
+    case TestProgram::kClicks:
+      return "clicks_program";
+    default:
+      return "sphere";
+  }
+}
+
+std::string AccessibilityTest::Objects() {
+  std::string objects;
+  std::istringstream in(Tree());
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with("toolkit ") && line.find(" < ") == line.npos) {
+      objects += line + "\n";
+    }
+  }
+  return objects;
+}
+
+void AccessibilityTest::FocusElsewhere() {
+  if (elsewhere_ == None) {
+    const Rect client = sphere().Client();
+    elsewhere_ =
+        sphere().x.Cover({client.x + client.width + 10, client.y, 50, 50}, 0);
+  }
+  sphere().x.Focus(elsewhere_);
 }
 
 std::vector<std::string> LinesStartingWith(const std::string& text,

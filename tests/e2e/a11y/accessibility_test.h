@@ -22,6 +22,8 @@ class AccessibilityTest : public SphereTest {
 
   // Whether the launcher and the registry run when the program starts.
   virtual bool ServicesAtStart() const { return true; }
+  // Whether openbox manages the windows, as on a desktop.
+  virtual bool WindowManager() const { return false; }
   // What a case does to the desktop before the program starts.
   virtual void Prepare(AccessibilityDesktop& desktop) const { (void)desktop; }
   // NAME=value settings the program starts with, given the desktop's
@@ -32,6 +34,9 @@ class AccessibilityTest : public SphereTest {
     return {};
   }
 
+  // Whether the program must end having printed nothing.
+  virtual bool PrintsNothing() const { return true; }
+
   SphereOptions Options() const override;
   std::vector<std::string> Environment() const override {
     return Settings(runtime_->path());
@@ -40,15 +45,24 @@ class AccessibilityTest : public SphereTest {
   void TearDown() override;
 
   AccessibilityDesktop& desktop() { return *desktop_; }
+  // The application's name: the program's file name.
+  std::string AppName() const;
   // From the program's start to its window found.
   Clock::duration StartUp() const { return start_up_; }
-  // The application's tree as the probe prints it.
+  // The application's tree as the probe prints it: the objects, one a line
+  // indented by depth, and their chains of parents. The program has first
+  // handled all it had.
   std::string Tree();
+  // The objects alone.
+  std::string Objects();
+  // A window of our own beside the form, and the focus given to it.
+  void FocusElsewhere();
 
  private:
   std::unique_ptr<RuntimeDir> runtime_;
   mutable std::unique_ptr<AccessibilityDesktop> desktop_;
   mutable Clock::time_point started_;
+  Window elsewhere_ = None;
   Clock::duration start_up_{};
 };
 

@@ -15,43 +15,47 @@ namespace {
 // as a whole.
 constexpr auto kProbeTimeout = std::chrono::seconds(120);
 constexpr std::string_view kListening = "listening\n";
+constexpr std::string_view kCache = "cache:\n";
 
-Command ProbeCommand(const AccessibilityDesktop& desktop,
-                     const std::vector<std::string>& arguments,
-                     const std::vector<std::string>& settings) {
-  Command command{{SPHERE_PYTHON, SPHERE_PROBE}, desktop.ClientEnvironment()};
-  command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
-  command.environment.insert(command.environment.end(), settings.begin(),
-                             settings.end());
-  return command;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
+// The lines of `text` between `after` (or its start) and `before` (or its
+// end).
+std::vector<std::string> LinesBetween(const std::string& text,
+                                      std::string_view after,
+                                      std::string_view before) {
+  std::size_t from = after.empty() ? 0 : text.find(after);
+  from = from == std::string::npos ? text.size() : from + after.size();
+  const std::size_t to = before.empty() ? text.npos : text.find(before, from);
   std::vector<std::string> lines;
-  std::istringstream in(text);
+  std::istringstream in(text.substr(from, to == text.npos ? to : to - from));
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
 
 }  // namespace
 
+std::unique_ptr<ChildProcess> StartProbe(
+    const AccessibilityDesktop& desktop,
+    const std::vector<std::string>& arguments) {
+  Command command{{SPHERE_PYTHON, SPHERE_PROBE}, desktop.ClientEnvironment()};
+  command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
+  return std::make_unique<ChildProcess>(command);
+}
+
 std::string Probe(const AccessibilityDesktop& desktop,
-                  const std::vector<std::string>& arguments,
-                  const std::vector<std::string>& settings) {
-  ChildProcess probe(ProbeCommand(desktop, arguments, settings));
-  const auto code = probe.WaitForExit(kProbeTimeout);
+                  const std::vector<std::string>& arguments) {
+  const auto probe = StartProbe(desktop, arguments);
+  const auto code = probe->WaitForExit(kProbeTimeout);
   if (code != 0) {
     throw std::runtime_error(
         "the probe (" + arguments.front() + ") " +
-        (code ? "failed: " + probe.Stderr() : std::string("did not end")));
+        (code ? "failed: " + probe->Stderr() : std::string("did not end")));
   }
-  return probe.Stdout();
+  return probe->Stdout();
 }
 
 EventProbe::EventProbe(const AccessibilityDesktop& desktop,
-                       const std::string& app)
-    : process_(std::make_unique<ChildProcess>(
-          ProbeCommand(desktop, {"events", app}, {}))) {
+                       const std::string& app, std::size_t count)
+    : process_(StartProbe(desktop, {"events", app, std::to_string(count)})) {
   if (!WaitUntil(
           [&] {
             return process_->Stdout().find(kListening) != std::string::npos ||
@@ -64,15 +68,22 @@ EventProbe::EventProbe(const AccessibilityDesktop& desktop,
   }
 }
 
-EventProbe::~EventProbe() { process_->Signal(SIGTERM); }
+EventProbe::~EventProbe() { process_->Kill(); }
 
-std::vector<std::string> EventProbe::Events() const {
-  const std::string out = process_->Stdout();
-  return Lines(out.substr(out.find(kListening) + kListening.size()));
+bool EventProbe::WaitForCache() {
+  return WaitUntil(
+      [&] { return process_->Stdout().find(kCache) != std::string::npos; },
+      kProbeTimeout);
 }
 
-bool EventProbe::WaitForEvents(std::size_t count) {
-  return WaitUntil([&] { return Events().size() >= count; }, kProbeTimeout);
+std::vector<std::string> EventProbe::Events() const {
+  return LinesBetween(process_->Stdout(), kListening, kCache);
+}
+
+std::vector<std::string> EventProbe::Cache() const {
+  const std::string out = process_->Stdout();
+  if (out.find(kCache) == std::string::npos) return {};
+  return LinesBetween(out, kCache, "");
 }
 
 }  // namespace e2e

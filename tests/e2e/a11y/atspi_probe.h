@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,25 +10,34 @@
 
 namespace e2e {
 
-// atspi_probe.py run once on the desktop, as a screen reader would ask:
-// what it printed. Throws std::runtime_error, with what it said, when it
-// could not answer.
+// atspi_probe.py on the desktop, as a screen reader would ask, started.
+std::unique_ptr<ChildProcess> StartProbe(
+    const AccessibilityDesktop& desktop,
+    const std::vector<std::string>& arguments);
+
+// The probe run once: what it printed. Throws std::runtime_error, with
+// what it said, when it could not answer.
 std::string Probe(const AccessibilityDesktop& desktop,
-                  const std::vector<std::string>& arguments,
-                  const std::vector<std::string>& settings = {});
+                  const std::vector<std::string>& arguments);
 
 // The probe listening for the application's events as a caching screen
-// reader does, from the moment it has read the tree.
+// reader does, from the moment it has read the tree, until `count` events
+// have come; then it says what its cache holds.
 class EventProbe {
  public:
   // Returns once it listens; throws std::runtime_error when it does not.
-  EventProbe(const AccessibilityDesktop& desktop, const std::string& app);
+  EventProbe(const AccessibilityDesktop& desktop, const std::string& app,
+             std::size_t count);
   ~EventProbe();
+  EventProbe(const EventProbe&) = delete;
+  EventProbe& operator=(const EventProbe&) = delete;
 
-  // The event lines printed so far, after the tree it read at the start.
+  // Waits until the events have come and the cache has been read; false
+  // when they do not come in time.
+  bool WaitForCache();
+  // The events so far, one a line, and what the cache held after them.
   std::vector<std::string> Events() const;
-  // Waits until `count` events have come; false when they do not in time.
-  bool WaitForEvents(std::size_t count);
+  std::vector<std::string> Cache() const;
 
  private:
   std::unique_ptr<ChildProcess> process_;

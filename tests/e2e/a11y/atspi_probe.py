@@ -7,29 +7,36 @@ and prints what it found, one fact a line, for the end-to-end tests to read:
   tree APP                  every object under the application: role, name,
                             description, states, extents in screen and
                             window coordinates, actions; then each object's
-                            parent links up to the desktop
+                            chain of parents up to the desktop
   count APP                 how many applications of that name there are
-  gone APP                  waits until there is none
+  find APP NAME             the object of that name, once there is one
   at APP X Y                the object under that screen point, as the
                             application's first window finds it
-  action APP NAME INDEX     runs that action of the object of that name:
-                            the answer; then, with a gate file named in
-                            SPHERE_PROBE_GATE, opens the gate
-  events APP                prints "listening", then each window and focus
-                            event as it comes, with what a caching client
-                            then believes of its source's states
+  action APP NAME INDEX     runs that action of the object of that name and
+                            prints the answer
+  events APP COUNT          reads the tree once, as a screen reader does
+                            when it starts, and prints "listening"; then
+                            each window and focus event as it comes, with
+                            what the cache then holds of the states of a
+                            state change's source; after COUNT events,
+                            "cache:" and the states the cache holds of each
+                            object it read at the start
 
 Exit code 0 when it could answer; 2 with a line on stderr when not.
 """
 
-import os
 import sys
 import time
+import warnings
 
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+from gi.repository import Atspi  # noqa: E402
+
+# Atspi.Action.get_name is hidden behind Accessible's: its deprecated
+# twin it is.
+warnings.filterwarnings("ignore", category=DeprecationWarning)
 
 # Against hangs; generous for a loaded machine.
 WAIT_SECONDS = 60
@@ -77,7 +84,9 @@ def describe(obj):
     return f"{obj.get_role_name()} '{obj.get_name()}'"
 
 
-def print_tree(obj, depth):
+def print_tree(obj, depth, walked=None):
+    if walked is not None:
+        walked.append(obj)
     line = "  " * depth + describe(obj)
     if obj.get_description():
         line += f" description='{obj.get_description()}'"
@@ -90,7 +99,7 @@ def print_tree(obj, depth):
         line += " actions=" + ",".join(names)
     print(line)
     for i in range(obj.get_child_count()):
-        print_tree(obj.get_child_at_index(i), depth + 1)
+        print_tree(obj.get_child_at_index(i), depth + 1, walked)
 
 
 def print_parents(obj):
@@ -128,38 +137,48 @@ def at(app_name, x, y):
     print(describe(hit) if hit is not None else "nothing")
 
 
+def find_object(app_name, name):
+    app = application(app_name)
+    found = wait_for(lambda: find(app, name), f"no object {name}")
+    print_tree(found, 0)
+
+
 def action(app_name, name, index):
     app = application(app_name)
     target = wait_for(lambda: find(app, name), f"no object {name}")
-    start = time.monotonic()
     answer = target.do_action(int(index))
-    print(f"answer {str(answer).lower()} after {time.monotonic() - start:.3f} s",
-          flush=True)
-    gate = os.environ.get("SPHERE_PROBE_GATE")
-    if gate:
-        open(gate, "w").close()
+    print(f"answer {str(answer).lower()}", flush=True)
 
 
-def events(app_name):
+def events(app_name, count):
     app = application(app_name)
+    seen = []
 
     def on_event(event):
         source = event.source
         if source.get_application() != app:
             return
-        print(f"{event.type} {event.detail1} {describe(source)} "
-              f"[{states(source)}]", flush=True)
+        line = f"{event.type} {event.detail1} {describe(source)}"
+        if event.type.startswith("object:state-changed"):
+            line += f" [{states(source)}]"
+        print(line, flush=True)
+        seen.append(line)
+        if len(seen) == int(count):
+            print("cache:")
+            for obj in walked:
+                print(f"{describe(obj)} [{states(obj)}]")
+            sys.stdout.flush()
 
     listener = Atspi.EventListener.new(on_event)
     for kind in ("window:activate", "window:deactivate",
                  "object:state-changed:focused", "object:state-changed:active",
                  "object:children-changed"):
         listener.register(kind)
-    # Registered, and what is there now read once, as a screen reader
-    # would when it starts: from now on it lives on its cache and events.
-    print_tree(app, 0)
+    # What is there now, read once: from now on the cache has it, and
+    # events keep it up to date.
+    walked = []
+    print_tree(app, 0, walked)
     print("listening", flush=True)
-    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, 15, Atspi.event_quit)
     Atspi.event_main()
 
 
@@ -167,15 +186,10 @@ def count(app_name):
     print(len(applications(app_name)))
 
 
-def gone(app_name):
-    wait_for(lambda: not applications(app_name), f"{app_name} still there")
-    print("gone")
-
-
 def main():
     Atspi.set_timeout(WAIT_SECONDS * 1000, -1)
-    commands = {"tree": tree, "at": at, "action": action, "events": events,
-                "count": count, "gone": gone}
+    commands = {"tree": tree, "find": find_object, "at": at,
+                "action": action, "events": events, "count": count}
     if len(sys.argv) < 3 or sys.argv[1] not in commands:
         fail(__doc__)
     commands[sys.argv[1]](*sys.argv[2:])

@@ -459,6 +459,22 @@ void XSession::Resize(Window window, int width, int height) {
   }
 }
 
+void XSession::Move(Window window, int root_x, int root_y) {
+  XMoveWindow(display_, window, root_x, root_y);
+  XSync(display_, False);
+  Rect r{};
+  if (!WaitUntil(
+          [&] {
+            r = ClientRect(window);
+            return r.x == root_x && r.y == root_y;
+          },
+          kResizeTimeout)) {
+    throw std::runtime_error(Named(window) + " never got to " +
+                             std::to_string(root_x) + ", " +
+                             std::to_string(root_y) + ": it is " + Describe(r));
+  }
+}
+
 Window XSession::Cover(const Rect& root_rect, platform::TColor colour) {
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;  // a window manager leaves it be

@@ -86,6 +86,10 @@ class XSession {
   // Resizes and waits until the window has the new size; throws
   // std::runtime_error when it never does.
   void Resize(Window window, int width, int height);
+  // Moves the window as its client would (its client area to that place
+  // on the root, by the static gravity it asks for) and waits until it is
+  // there; throws std::runtime_error when it does not get there.
+  void Move(Window window, int root_x, int root_y);
 
   // Returns once the window's client has handled what was sent to it so
   // far and the server has done what that asked for, as its answers to
