@@ -86,15 +86,16 @@ AccessibilityDesktop::~AccessibilityDesktop() {
   XCloseDisplay(display_);
 }
 
-std::vector<std::string> AccessibilityDesktop::ClientEnvironment() const {
-  std::vector<std::string> environment = EnvironmentWith(
-      {"DISPLAY=" + display_name_, "XDG_RUNTIME_DIR=" + runtime_dir_,
-       "DBUS_SESSION_BUS_ADDRESS=" + session_address_,
-       "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1"});
-  if (!bus_address_.empty()) {
-    environment.push_back("AT_SPI_BUS_ADDRESS=" + bus_address_);
-  }
-  return environment;
+std::vector<std::string> AccessibilityDesktop::ClientEnvironment(
+    const std::vector<std::string>& settings) const {
+  std::vector<std::string> all = {
+      "DISPLAY=" + display_name_, "XDG_RUNTIME_DIR=" + runtime_dir_,
+      "DBUS_SESSION_BUS_ADDRESS=" + session_address_,
+      "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1"};
+  if (!bus_address_.empty())
+    all.push_back("AT_SPI_BUS_ADDRESS=" + bus_address_);
+  all.insert(all.end(), settings.begin(), settings.end());
+  return EnvironmentWith(all);
 }
 
 void AccessibilityDesktop::StartServices() {

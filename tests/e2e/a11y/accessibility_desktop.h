@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,16 +64,18 @@ class AccessibilityDesktop {
   // AT_SPI_BUS on the root: set to `address`, or taken off when empty.
   void SetRootAddress(const std::string& address);
 
-  // What a client of the services (a screen reader) runs with.
-  std::vector<std::string> ClientEnvironment() const;
+  // What a client of the services (a screen reader) runs with, and the
+  // NAME=value settings given.
+  std::vector<std::string> ClientEnvironment(
+      const std::vector<std::string>& settings = {}) const;
   // The unique names on the accessibility bus that a process of that id
   // owns.
   std::vector<std::string> NamesOf(pid_t pid) const;
 
  private:
   std::string RootAddress();
-  // Runs dbus-send on the accessibility bus; its output, or nothing when it
-  // failed.
+  // Runs dbus-send on the accessibility bus, asking the bus itself; its
+  // output, or nothing when the call failed.
   std::optional<std::string> AskBus(const std::vector<std::string>& call) const;
 
   std::string display_name_;
