@@ -57,6 +57,8 @@ std::string ProgramFile(ProgramKind kind, TestProgram program) {
         return BARE_COMMAND;
       case TestProgram::kClicks:
         return CLICKS_COMMAND;
+      case TestProgram::kMsaaNames:
+        break;  // Windows only
     }
   }
   const Build build = BuildOf(kind);
@@ -71,6 +73,8 @@ std::string ProgramFile(ProgramKind kind, TestProgram program) {
       return std::string(build.programs) + "/bare_program" + build.suffix;
     case TestProgram::kClicks:
       return std::string(build.programs) + "/clicks_program" + build.suffix;
+    case TestProgram::kMsaaNames:
+      return std::string(build.programs) + "/msaa_names" + build.suffix;
   }
   return {};
 }

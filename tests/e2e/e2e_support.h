@@ -56,8 +56,16 @@ bool UnderWine(ProgramKind kind);
 // The sphere program, and the test programs beside it: one whose form
 // class has no stored layout, one whose Draw command throws, one that
 // carries no resources and makes no form, one whose Draw command says when
-// it runs.
-enum class TestProgram { kSphere, kNoLayout, kThrowing, kBare, kClicks };
+// it runs; and for Windows, one that prints the MSAA names of another
+// program's buttons.
+enum class TestProgram {
+  kSphere,
+  kNoLayout,
+  kThrowing,
+  kBare,
+  kClicks,
+  kMsaaNames
+};
 
 // How the tests start one, from the builds: under Wine, through
 // cmake/wine-run.sh with a prefix of the native build's own for each width;
