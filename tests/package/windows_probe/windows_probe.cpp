@@ -10,6 +10,8 @@
 // windows_probe exec PROGRAM [ARGS...]
 //   Runs PROGRAM with the arguments as they are, unquoted (an uninstaller's
 //   "_?=" option takes the rest of the line), and ends with its exit code.
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <chrono>
@@ -174,7 +176,8 @@ int ShowWindow(const std::wstring& title, const std::wstring& button_text,
   for (const HWND child : VisibleDescendants(window)) {
     std::wstring line = ClassOf(child) + L": " + TextOf(child);
     if (IsCheckBox(child)) {
-      const bool checked = SendMessageW(child, BM_GETCHECK, 0, 0) == BST_CHECKED;
+      const bool checked =
+          SendMessageW(child, BM_GETCHECK, 0, 0) == BST_CHECKED;
       line += checked ? L" [x]" : L" [ ]";
     }
     Print(line + L"\n");
@@ -210,6 +213,8 @@ int Execute(int argc, wchar_t** argv) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  // Lines end in LF alone, as the tests read them.
+  _setmode(_fileno(stdout), _O_BINARY);
   const std::wstring command = argc > 1 ? argv[1] : L"";
   if (command == L"version" && argc == 3) return PrintVersion(argv[2]);
   if ((command == L"show" || command == L"press") && argc == 4) {
