@@ -19,6 +19,21 @@ constexpr const wchar_t* kMainFormProperty = L"SphereMainForm";
 // loop throws it.
 std::exception_ptr g_pending_exception;
 
+class DcPixels final : public NativePixels {
+ public:
+  DcPixels(HDC dc, const Bounds& area)
+      : dc_(dc), left_(area.left), top_(area.top) {}
+
+  void SetPixel(int x, int y, TColor colour) override {
+    // TColor is laid out as a COLORREF.
+    ::SetPixel(dc_, left_ + x, top_ + y, colour);
+  }
+
+ private:
+  const HDC dc_;
+  const int left_, top_;
+};
+
 }  // namespace
 
 HWND MainFormOf(HWND application_window) {
@@ -99,6 +114,10 @@ void Win32Form::Show() {
   if (!IsWindowVisible(owner_)) ShowWindow(owner_, SW_SHOWNOACTIVATE);
   ShowWindow(window_, SW_SHOWNORMAL);
   UpdateWindow(window_);
+}
+
+std::unique_ptr<NativePixels> Win32Form::PixelsOf(const Bounds& area) {
+  return std::make_unique<DcPixels>(dc_, area);
 }
 
 std::unique_ptr<NativeButton> Win32Form::CreateButton(ButtonEvents& events) {

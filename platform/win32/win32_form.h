@@ -26,10 +26,9 @@ class Win32Form final : public NativeForm {
   void SetBounds(const Bounds& bounds) override;
   void SetCaption(std::string_view caption) override;
   void Show() override;
-  // The caller has clipped the point to the area already.
-  void SetPixel(int x, int y, TColor colour, const Bounds&) override {
-    ::SetPixel(dc_, x, y, colour);  // TColor is laid out as a COLORREF
-  }
+  // A pixel is one SetPixel on the window's own device context; the
+  // caller has clipped it to the area already.
+  std::unique_ptr<NativePixels> PixelsOf(const Bounds& area) override;
   std::unique_ptr<NativeButton> CreateButton(ButtonEvents& events) override;
 
  private:

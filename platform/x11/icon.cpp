@@ -1,8 +1,8 @@
 #include "icon.h"
 
 #include <X11/Xutil.h>
-#include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -12,35 +12,39 @@
 
 namespace platform::x11 {
 
-IconImage DecodePng(std::span<const std::uint8_t> file) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  const auto fail = [&png](const std::string& what) {
-    png_image_free(&png);
-    throw std::runtime_error("PNG: " + what);
+namespace {
+
+// The `index`th 32-bit little-endian number of `data`.
+std::uint32_t Item(std::span<const std::uint8_t> data, std::size_t index) {
+  const std::uint8_t* p = data.data() + 4 * index;
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
+         std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+}
+
+}  // namespace
+
+IconImage ReadIconImage(std::span<const std::uint8_t> data) {
+  const auto fail = [](const std::string& what) {
+    throw std::runtime_error("icon image: " + what);
   };
-  if (!png_image_begin_read_from_memory(&png, file.data(), file.size())) {
-    fail(png.message);
+  if (data.size() < 8) {
+    fail(std::to_string(data.size()) + " bytes hold no size");
   }
-  if (png.width < 1 || png.height < 1 || png.width > kMaxIconDimension ||
-      png.height > kMaxIconDimension) {
-    fail("size " + std::to_string(png.width) + " x " +
-         std::to_string(png.height) + " is out of range (1 to " +
-         std::to_string(kMaxIconDimension) + ")");
+  const std::uint32_t width = Item(data, 0), height = Item(data, 1);
+  if (width < 1 || height < 1 || width > kMaxIconDimension ||
+      height > kMaxIconDimension) {
+    fail("size " + std::to_string(width) + " x " + std::to_string(height) +
+         " is out of range (1 to " + std::to_string(kMaxIconDimension) + ")");
   }
-  // 8-bit RGBA from the simplified API has straight alpha.
-  png.format = PNG_FORMAT_RGBA;
-  std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) {
-    fail(png.message);
+  const std::size_t pixels = std::size_t{width} * height;
+  if (data.size() != 4 * (2 + pixels)) {
+    fail(std::to_string(width) + " x " + std::to_string(height) + " takes " +
+         std::to_string(4 * (2 + pixels)) + " bytes, not " +
+         std::to_string(data.size()));
   }
-  IconImage image{static_cast<int>(png.width), static_cast<int>(png.height),
-                  std::vector<std::uint32_t>(rgba.size() / 4)};
-  for (std::size_t i = 0; i < image.argb.size(); ++i) {
-    const std::uint8_t* px = &rgba[4 * i];
-    image.argb[i] = std::uint32_t{px[3]} << 24 | std::uint32_t{px[0]} << 16 |
-                    std::uint32_t{px[1]} << 8 | px[2];
-  }
+  IconImage image{static_cast<int>(width), static_cast<int>(height),
+                  std::vector<std::uint32_t>(pixels)};
+  for (std::size_t i = 0; i < pixels; ++i) image.argb[i] = Item(data, 2 + i);
   return image;
 }
 
@@ -52,6 +56,46 @@ std::vector<long> IconProperty(std::span<const IconImage> images) {
     data.insert(data.end(), image.argb.begin(), image.argb.end());
   }
   return data;
+}
+
+std::size_t MaxPropertyItems(const Connection& connection) {
+  // In four-byte units, as format-32 items are; ChangeProperty's own fields
+  // take six, and a big request's length one more.
+  const long extended = XExtendedMaxRequestSize(connection.display());
+  const long units =
+      extended > 0 ? extended - 7 : XMaxRequestSize(connection.display()) - 6;
+  return static_cast<std::size_t>(std::max(units, 0L));
+}
+
+std::vector<long> IconsThatFit(std::vector<long> property,
+                               std::size_t max_items) {
+  struct Entry {
+    std::size_t at, size;
+  };
+  std::vector<Entry> entries;
+  std::size_t total = 0;
+  for (std::size_t at = 0; at + 2 <= property.size();) {
+    const auto pixels = static_cast<std::size_t>(property[at]) *
+                        static_cast<std::size_t>(property[at + 1]);
+    const std::size_t size = std::min(2 + pixels, property.size() - at);
+    entries.push_back({at, size});
+    total += size;
+    at += size;
+  }
+  if (total <= max_items) return property;
+  while (total > max_items) {
+    const auto largest = std::max_element(
+        entries.begin(), entries.end(),
+        [](const Entry& a, const Entry& b) { return a.size < b.size; });
+    total -= largest->size;
+    entries.erase(largest);
+  }
+  std::vector<long> kept;
+  for (const Entry& entry : entries) {
+    kept.insert(kept.end(), property.begin() + entry.at,
+                property.begin() + entry.at + entry.size);
+  }
+  return kept;
 }
 
 IconPixmaps MakeIconPixmaps(const Connection& connection,

@@ -20,15 +20,26 @@ struct IconImage {
 // The largest width or height accepted; an icon needs no more.
 inline constexpr int kMaxIconDimension = 1024;
 
-// Decodes one PNG file. Anything libpng cannot read, and an image larger
-// than kMaxIconDimension, throws std::runtime_error with a one-line
-// message.
-IconImage DecodePng(std::span<const std::uint8_t> file);
+// One image as the executable carries it, made from its PNG at build time
+// (tools/icon_pixels), so that nothing is decoded at start: width, height,
+// then the pixels, each a 32-bit little-endian number. Anything else, and
+// an image larger than kMaxIconDimension, throws std::runtime_error with a
+// one-line message.
+IconImage ReadIconImage(std::span<const std::uint8_t> data);
 
 // _NET_WM_ICON's value for these images: width, height and the ARGB rows of
 // each in turn. Xlib takes format-32 data as an array of long, even where
 // long has 64 bits, so that is what this is.
 std::vector<long> IconProperty(std::span<const IconImage> images);
+
+// How many format-32 items one ChangeProperty request can carry to this
+// server: far fewer without the BIG-REQUESTS extension.
+std::size_t MaxPropertyItems(const Connection& connection);
+
+// Of _NET_WM_ICON's value, the images that fit in `max_items`, in their
+// order: the largest are left out first.
+std::vector<long> IconsThatFit(std::vector<long> property,
+                               std::size_t max_items);
 
 // WM_HINTS' pixmaps from the image nearest 48 pixels: what older window
 // managers such as twm show. On TrueColor visuals only: elsewhere every

@@ -9,10 +9,12 @@
 #include "icon.h"
 #include "platform/embedded_resources.h"
 #include "platform/exception.h"
+#include "standard_streams.h"
 
 namespace platform {
 
 std::unique_ptr<WidgetSet> CreateWidgetSet() {
+  x11::OpenClosedStandardStreams();
   return std::make_unique<x11::X11WidgetSet>();
 }
 
@@ -32,19 +34,22 @@ std::optional<std::span<const std::uint8_t>> X11WidgetSet::ResourceData(
 }
 
 bool X11WidgetSet::LoadApplicationIcon(std::string_view name) {
-  // The executable carries the icon as one PNG per size.
+  // The executable carries the icon as one image per size, in the form
+  // _NET_WM_ICON takes, made from the PNGs at build time.
   std::vector<IconImage> images;
   for (const EmbeddedResource& resource : EmbeddedResources()) {
     if (resource.name != name) continue;
     try {
-      images.push_back(DecodePng(resource.data));
+      images.push_back(ReadIconImage(resource.data));
     } catch (const std::runtime_error& error) {
       throw Exception("icon resource " + std::string(name) + ": " +
                       error.what());
     }
   }
   if (images.empty()) return false;
-  group_.SetIcon(IconProperty(images), MakeIconPixmaps(connection_, images));
+  group_.SetIcon(
+      IconsThatFit(IconProperty(images), MaxPropertyItems(connection_)),
+      MakeIconPixmaps(connection_, images));
   return true;
 }
 

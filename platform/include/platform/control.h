@@ -26,7 +26,7 @@ class TControl : public TComponent {
   virtual void SetBounds(const Bounds& bounds) { bounds_ = bounds; }
 
   TForm* Parent() const { return parent_; }
-  void SetParent(TForm* parent) { parent_ = parent; }
+  virtual void SetParent(TForm* parent) { parent_ = parent; }
 
   // Whether the control takes the keyboard focus when its form shows, and
   // in which order among the form's controls.

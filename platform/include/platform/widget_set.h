@@ -42,6 +42,20 @@ class NativeButton {
   virtual void SetFocus() = 0;
 };
 
+// Writes single pixels straight onto one rectangle of a native window's
+// client area. Made once for a run of writes, so that a pixel costs one
+// call to the widget set and no search for what to draw with.
+class NativePixels {
+ public:
+  virtual ~NativePixels() = default;
+  // Sets the pixel (x, y) of the rectangle, counted from its top-left
+  // corner, on the screen at once. The caller keeps it inside the
+  // rectangle, which a widget set may clip to as well; nothing is kept, so
+  // a repaint shows the background again. Holds nothing of the window's
+  // that its end would free; not to be used once the window is gone.
+  virtual void SetPixel(int x, int y, TColor colour) = 0;
+};
+
 class NativeForm {
  public:
   virtual ~NativeForm() = default;
@@ -49,11 +63,8 @@ class NativeForm {
   virtual void SetBounds(const Bounds& bounds) = 0;
   virtual void SetCaption(std::string_view caption) = 0;
   virtual void Show() = 0;
-  // Sets one pixel of the client area on the screen at once. The caller
-  // clips it to `area`, the part of the client area it draws on, which a
-  // widget set may clip to as well; nothing is kept, so a repaint shows
-  // the background again.
-  virtual void SetPixel(int x, int y, TColor colour, const Bounds& area) = 0;
+  // What writes single pixels into `area` of the client area.
+  virtual std::unique_ptr<NativePixels> PixelsOf(const Bounds& area) = 0;
   virtual std::unique_ptr<NativeButton> CreateButton(ButtonEvents& events) = 0;
 };
 

@@ -64,10 +64,19 @@ class FakeWidgetSet final : public platform::WidgetSet {
     void SetBounds(const platform::Bounds& b) override { bounds = b; }
     void SetCaption(std::string_view c) override { caption = c; }
     void Show() override { shown = true; }
-    void SetPixel(int x, int y, platform::TColor c,
-                  const platform::Bounds& area) override {
-      writes.push_back({x, y, c});
-      areas.push_back(area);
+    // Records each write in client coordinates.
+    struct Pixels final : platform::NativePixels {
+      Form* form;
+      platform::Bounds area;
+      Pixels(Form* f, const platform::Bounds& a) : form(f), area(a) {}
+      void SetPixel(int x, int y, platform::TColor c) override {
+        form->writes.push_back({area.left + x, area.top + y, c});
+        form->areas.push_back(area);
+      }
+    };
+    std::unique_ptr<platform::NativePixels> PixelsOf(
+        const platform::Bounds& area) override {
+      return std::make_unique<Pixels>(this, area);
     }
     std::unique_ptr<platform::NativeButton> CreateButton(
         platform::ButtonEvents& e) override {

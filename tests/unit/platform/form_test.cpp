@@ -151,6 +151,33 @@ TEST_F(FormTest, RunShowsFocusesAndEndsWhenTheMainFormCloses) {
   EXPECT_EQ(widgets.queue.size(), 1u);
 }
 
+// A program's own OnClose and OnDestroy run first, and closing or freeing
+// the main form still ends the program.
+TEST_F(FormTest, TheProgramsOwnHandlersRunFirstAndTheMainFormStillEnds) {
+  widgets.resources["TTESTFORM"] = kLayout;
+  application.CreateForm(form);
+  FakeWidgetSet::Form& native = *widgets.forms[0];
+  std::vector<std::string> heard;
+  form->OnClose = [&](platform::TObject* sender) {
+    EXPECT_EQ(sender, form);
+    heard.push_back(application.Terminated() ? "close after" : "close");
+  };
+  form->OnDestroy = [&](platform::TObject* sender) {
+    EXPECT_EQ(sender, form);
+    heard.push_back(application.MainForm() ? "destroy" : "destroy after");
+  };
+  widgets.queue.push_back([&] { native.events->CloseRequested(); });
+  widgets.queue.push_back([&] { native.buttons[0]->events->Clicked(); });
+  application.Run();
+  EXPECT_EQ(widgets.queue.size(), 1u) << "the close did not end the program";
+  EXPECT_TRUE(form->clicks.empty());
+
+  delete form;
+  EXPECT_EQ(heard, (std::vector<std::string>{"close", "destroy"}));
+  EXPECT_EQ(form, nullptr);
+  EXPECT_EQ(application.MainForm(), nullptr);
+}
+
 TEST_F(FormTest, RunEndsWhenTheDesktopSessionEnds) {
   widgets.resources["TTESTFORM"] = kLayout;
   application.CreateForm(form);
@@ -309,12 +336,34 @@ TEST_F(FormTest, APaintBoxDrawsOnTheWindowOfItsParentAsItIsNow) {
   application.CreateForm(form);
   TTestForm* second = nullptr;
   application.CreateForm(second);
+  form->Area->Canvas().Pixels(0, 0) = 0x0A0000;
   form->Area->SetParent(second);
-  form->Area->Canvas().Pixels(1, 2) = 0x0A0000;
+  form->Area->Canvas().Pixels(1, 2) = 0x0B0000;
   using Write = FakeWidgetSet::Form::Write;
-  EXPECT_TRUE(widgets.forms[0]->writes.empty());
-  EXPECT_EQ(widgets.forms[1]->writes, (std::vector<Write>{{10, 10, 0x0A0000}}));
+  EXPECT_EQ(widgets.forms[0]->writes, (std::vector<Write>{{9, 8, 0x0A0000}}));
+  EXPECT_EQ(widgets.forms[1]->writes, (std::vector<Write>{{10, 10, 0x0B0000}}));
   delete second;  // before the local that refers to it goes
+}
+
+TEST_F(FormTest, APaintBoxMovedOrResizedDrawsAndClipsWhereItIsNow) {
+  widgets.resources["TTESTFORM"] = kLayout;
+  application.CreateForm(form);
+  auto& canvas = form->Area->Canvas();
+  canvas.Pixels(4, 3) = 0x010000;
+  form->Area->SetBounds({20, 30, 2, 2});
+  canvas.Pixels(1, 1) = 0x020000;
+  canvas.Pixels(4, 3) = 0x030000;  // inside the old size, not the new
+  form->Area->SetBounds({40, 50, 8, 6});
+  canvas.Pixels(7, 5) = 0x040000;  // inside the new size only
+  form->Area->SetBounds({0, 0, -3, 2});
+  canvas.Pixels(0, 0) = 0x050000;  // no width: nothing is inside
+  using Write = FakeWidgetSet::Form::Write;
+  EXPECT_EQ(widgets.forms[0]->writes,
+            (std::vector<Write>{
+                {13, 11, 0x010000}, {21, 31, 0x020000}, {47, 55, 0x040000}}));
+  EXPECT_EQ(widgets.forms[0]->areas,
+            (std::vector<platform::Bounds>{
+                {9, 8, 5, 4}, {20, 30, 2, 2}, {40, 50, 8, 6}}));
 }
 
 TEST_F(FormTest, ASecondLoadIsRefusedAndKeepsTheWindow) {
