@@ -14,7 +14,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -149,10 +148,10 @@ bool HasLine(const std::string& text, const std::string& line) {
 
 // The licence's copyright line, which every version information repeats.
 std::string LicenceCopyright() {
-  std::smatch match;
   const std::string licence = ReadFile(SPHERE_SOURCE_DIR "/LICENSE");
-  std::regex_search(licence, match, std::regex("Copyright \\(c\\) [^\n]+"));
-  return match.str();
+  const std::size_t line = licence.find("Copyright (c) ");
+  if (line == std::string::npos) return "";
+  return licence.substr(line, licence.find('\n', line) - line);
 }
 
 // SPHERE_VERSION with its last number raised: a newer release.
