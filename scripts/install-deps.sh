@@ -6,9 +6,11 @@ set -euo pipefail
 
 run_packages=(
   build-essential cmake
-  # The X11 widget set: Xlib, Xft with fontconfig, a font for captions, and
-  # libpng for the icon.
+  # The X11 widget set: Xlib, Xft with fontconfig, a font for captions,
+  # libpng for the icon, and Xlib's xcb for requests sent ahead of their
+  # replies.
   libx11-dev libxft-dev libfontconfig-dev fonts-dejavu-core libpng-dev
+  libx11-xcb-dev
 )
 test_packages=(
   libgtest-dev libbenchmark-dev clang-format
@@ -24,7 +26,8 @@ test_packages=(
   # beside the host's, and qemu to run its programs (with the arm64 C++
   # runtime).
   g++-aarch64-linux-gnu libx11-dev:arm64 libxft-dev:arm64
-  libfontconfig-dev:arm64 libpng-dev:arm64 qemu-user-static libstdc++6:arm64
+  libfontconfig-dev:arm64 libpng-dev:arm64 libx11-xcb-dev:arm64
+  qemu-user-static libstdc++6:arm64
   # Sanitizers, Valgrind, libFuzzer, and the desktop entry's checker.
   clang libclang-rt-14-dev valgrind desktop-file-utils
   # The packages: the Windows installer's maker, and the checkers of the

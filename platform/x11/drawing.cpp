@@ -83,9 +83,11 @@ unsigned long NearestDirectPixel(const ChannelMasks& masks,
 ColourMap::ColourMap(const Connection& connection)
     : connection_(connection),
       true_colour_(connection.visual()->c_class == TrueColor),
+      pseudo_colour_(connection.visual()->c_class == PseudoColor),
       direct_colour_(connection.visual()->c_class == DirectColor),
       masks_{connection.visual()->red_mask, connection.visual()->green_mask,
-             connection.visual()->blue_mask} {}
+             connection.visual()->blue_mask},
+      own_cells_(connection) {}
 
 ColourMap::~ColourMap() {
   if (!allocated_.empty()) {
@@ -105,6 +107,10 @@ unsigned long ColourMap::Pixel(TColor colour) {
 }
 
 unsigned long ColourMap::Allocate(Rgb colour) {
+  if (pseudo_colour_) {
+    const std::optional<unsigned long> stored = own_cells_.Store(colour);
+    return stored ? *stored : Nearest(colour);
+  }
   XColor cell{};
   cell.red = static_cast<unsigned short>(colour.r * 257);
   cell.green = static_cast<unsigned short>(colour.g * 257);

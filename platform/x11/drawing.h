@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "colour_cells.h"
 #include "connection.h"
 #include "platform/colour.h"
 #include "platform/widget_set.h"
@@ -44,9 +45,11 @@ unsigned long NearestDirectPixel(const ChannelMasks& masks,
                                  std::span<const XColor> probes, Rgb colour);
 
 // Turns colours into pixel values of the default visual. TrueColor takes
-// them from the channel masks. Colormapped visuals (8-bit PseudoColor,
-// DirectColor) share read-only cells, allocated once per colour; once the
-// colormap is full, the nearest colour it holds stands in.
+// them from the channel masks. PseudoColor stores each new colour in a
+// cell of our own (ColourCells), without a round trip; other colormapped
+// visuals (DirectColor, GrayScale) share read-only cells, allocated once
+// per colour. Once the colormap is full, the nearest colour it holds
+// stands in.
 class ColourMap {
  public:
   explicit ColourMap(const Connection& connection);
@@ -62,9 +65,11 @@ class ColourMap {
 
   const Connection& connection_;
   const bool true_colour_;
+  const bool pseudo_colour_;
   const bool direct_colour_;
   const ChannelMasks masks_;
   std::unordered_map<TColor, unsigned long> pixels_;
+  ColourCells own_cells_;
   std::vector<unsigned long> allocated_;
   // The colormap's cells (DirectColor: its probes), read the first time it
   // turns out to be full.

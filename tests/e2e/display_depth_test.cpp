@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -353,6 +354,57 @@ INSTANTIATE_TEST_SUITE_P(
                         DepthCase{"DirectColor24", 24, false, true, true},
                         DepthCase{"DirectColor16", 16, false, true, false},
                         DepthCase{"DirectColor8", 8, false, true, false})),
+    ProgramCaseName());
+
+// Over a link with 20 ms each way, on PseudoColor. The first Draw takes
+// some 185 colour cells; were each a round trip, it would take 7 s, against
+// a later one's 0.16 s. Within three times a later Draw, it may wait 0.32 s
+// longer: 8 round trips of 40 ms more than a later Draw's (Xlib syncs now
+// and then to keep its request numbers apart). Counted by the relay, not
+// timed: a Draw's time on a busy machine says little.
+class SlowLinkDepthTest : public DisplayDepthTest {
+ protected:
+  static constexpr std::chrono::milliseconds kDelay{20};
+  static constexpr long kExtraRoundTrips = 8;
+
+  SphereOptions Options() const override {
+    SphereOptions options = DisplayDepthTest::Options();
+    options.relay = RelayOptions{.delay = kDelay};
+    return options;
+  }
+
+  // The round trips of one Draw, from the click to the picture, and its
+  // time, which is recorded.
+  long RoundTripsOfADraw(const char* which) {
+    const Image empty(kDrawingArea.width, kDrawingArea.height, kBackground);
+    EXPECT_EQ(sphere().WaitForDrawingArea(empty), "") << "before " << which;
+    const long before = sphere().relay->RoundTrips();
+    const auto start = std::chrono::steady_clock::now();
+    sphere().ClickDraw();
+    EXPECT_EQ(WaitForNearestPicture(), "") << which;
+    RecordProperty(std::string(which) + "_draw_ms",
+                   static_cast<int>((std::chrono::steady_clock::now() - start) /
+                                    std::chrono::milliseconds(1)));
+    return sphere().relay->RoundTrips() - before;
+  }
+};
+
+TEST_P(SlowLinkDepthTest, TheFirstDrawWaitsOnAFewRoundTripsMore) {
+  const long first = RoundTripsOfADraw("first");
+  // What the Draw showed goes; the next Draw has every colour already.
+  sphere().x.Destroy(sphere().x.Cover(sphere().DrawingArea(), kCoverColour));
+  const long later = RoundTripsOfADraw("later");
+  EXPECT_LE(first, later + kExtraRoundTrips)
+      << "round trips of the first Draw, against a later one's";
+  RecordProperty("first_draw_round_trips", static_cast<int>(first));
+  RecordProperty("later_draw_round_trips", static_cast<int>(later));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SlowLinks, SlowLinkDepthTest,
+    testing::Combine(testing::Values(kLinuxProgram, kArm64Program),
+                     testing::Values(DepthCase{"Depth8", 8, false, false,
+                                               false})),
     ProgramCaseName());
 
 }  // namespace
