@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <utility>
 
+#include "drawn/latin1.h"
 #include "platform/exception.h"
 #include "top_level.h"
 
@@ -240,7 +240,7 @@ UiFont::~UiFont() {
 int UiFont::Width(std::string_view utf8) const {
   if (core_) {
     // The core font is Latin-1, as STRING properties are.
-    const std::string latin1 = ToLatin1(utf8);
+    const std::string latin1 = drawn::ToLatin1(utf8);
     return XTextWidth(core_, latin1.data(), static_cast<int>(latin1.size()));
   }
   XGlyphInfo extents{};
@@ -255,18 +255,6 @@ int UiFont::Ascent() const { return core_ ? core_->ascent : xft_->ascent; }
 int UiFont::LineHeight() const {
   return core_ ? core_->ascent + core_->descent : xft_->ascent + xft_->descent;
 }
-
-namespace {
-
-// How far row `row` of a corner of that radius starts from the straight
-// edge: the circle through the row's middle, rounded to a pixel.
-int CornerInset(int radius, int row) {
-  const double dy = radius - row - 0.5;
-  return static_cast<int>(
-      std::lround(radius - std::sqrt(radius * radius - dy * dy)));
-}
-
-}  // namespace
 
 Painter::Painter(const Connection& connection)
     : connection_(connection),
@@ -291,40 +279,31 @@ void Painter::SetColour(TColor colour) {
   XSetForeground(connection_.display(), gc_, colours_.Pixel(colour));
 }
 
-void Painter::FillRoundedRect(Drawable target, int x, int y, int width,
-                              int height, int radius, TColor colour) {
-  if (width <= 0 || height <= 0) return;
-  radius = std::max(0, std::min({radius, width / 2, height / 2}));
+void Painter::FillRectangles(Drawable target,
+                             std::span<const Bounds> rectangles,
+                             TColor colour) {
+  if (rectangles.empty()) return;
   std::vector<XRectangle> rows;
-  auto add = [&](int left, int top, int w, int h) {
-    if (w > 0 && h > 0) {
-      rows.push_back({static_cast<short>(left), static_cast<short>(top),
-                      static_cast<unsigned short>(w),
-                      static_cast<unsigned short>(h)});
-    }
-  };
-  for (int row = 0; row < radius; ++row) {
-    const int inset = CornerInset(radius, row);
-    add(x + inset, y + row, width - 2 * inset, 1);
-    add(x + inset, y + height - 1 - row, width - 2 * inset, 1);
+  for (const Bounds& r : rectangles) {
+    rows.push_back({static_cast<short>(r.left), static_cast<short>(r.top),
+                    static_cast<unsigned short>(r.width),
+                    static_cast<unsigned short>(r.height)});
   }
-  add(x, y + radius, width, height - 2 * radius);
   SetColour(colour);
   XFillRectangles(connection_.display(), target, gc_, rows.data(),
                   static_cast<int>(rows.size()));
 }
 
-void Painter::DrawFocusRect(Drawable target, int x, int y, int width,
-                            int height, TColor colour) {
-  if (width <= 1 || height <= 1) return;
+void Painter::DrawFocusFrame(Drawable target, const Bounds& frame,
+                             TColor colour) {
   static const char kDots[] = {1, 1};
   SetColour(colour);
   XSetLineAttributes(connection_.display(), gc_, 0, LineOnOffDash, CapButt,
                      JoinMiter);
   XSetDashes(connection_.display(), gc_, 0, kDots, 2);
-  XDrawRectangle(connection_.display(), target, gc_, x, y,
-                 static_cast<unsigned>(width - 1),
-                 static_cast<unsigned>(height - 1));
+  XDrawRectangle(connection_.display(), target, gc_, frame.left, frame.top,
+                 static_cast<unsigned>(frame.width - 1),
+                 static_cast<unsigned>(frame.height - 1));
   XSetLineAttributes(connection_.display(), gc_, 0, LineSolid, CapButt,
                      JoinMiter);
 }
@@ -333,7 +312,7 @@ void Painter::DrawText(XftDraw* target, int x, int baseline,
                        std::string_view utf8, TColor colour) {
   if (font_.core()) {
     SetColour(colour);
-    const std::string latin1 = ToLatin1(utf8);
+    const std::string latin1 = drawn::ToLatin1(utf8);
     XDrawString(connection_.display(), XftDrawDrawable(target), gc_, x,
                 baseline, latin1.data(), static_cast<int>(latin1.size()));
     return;

@@ -13,13 +13,13 @@
 
 #include "colour_cells.h"
 #include "connection.h"
+#include "drawn/button_look.h"
 #include "platform/colour.h"
 #include "platform/widget_set.h"
 
 namespace platform::x11 {
 
-// The desktop's button face, which a window shows behind its controls.
-inline constexpr TColor kButtonFace = RGBToColor(240, 240, 240);
+using drawn::kButtonFace;
 
 struct ChannelMasks {
   unsigned long red, green, blue;
@@ -210,12 +210,10 @@ class Painter {
   // Xft's drawing target for one of our windows; XftDrawDestroy frees it.
   XftDraw* NewTextTarget(Window window) const;
 
-  // A rectangle with corners rounded off over `radius` rows and columns.
-  void FillRoundedRect(Drawable target, int x, int y, int width, int height,
-                       int radius, TColor colour);
+  void FillRectangles(Drawable target, std::span<const Bounds> rectangles,
+                      TColor colour);
   // The one-pixel dotted rectangle that marks keyboard focus.
-  void DrawFocusRect(Drawable target, int x, int y, int width, int height,
-                     TColor colour);
+  void DrawFocusFrame(Drawable target, const Bounds& frame, TColor colour);
   // One line of text, its baseline at `baseline`, on the window `target`
   // draws to.
   void DrawText(XftDraw* target, int x, int baseline, std::string_view utf8,
@@ -229,6 +227,37 @@ class Painter {
   PenCache pens_;
   UiFont font_;
   GC gc_;
+};
+
+// One of our windows as the drawn controls draw on it: through the
+// painter, with its font.
+class WindowSurface final : public drawn::Surface {
+ public:
+  // `text` is Xft's drawing target for the window.
+  WindowSurface(Painter& painter, Window window, XftDraw* text)
+      : painter_(painter), window_(window), text_(text) {}
+
+  void FillRectangles(std::span<const Bounds> rectangles,
+                      TColor colour) override {
+    painter_.FillRectangles(window_, rectangles, colour);
+  }
+  void DrawFocusFrame(const Bounds& frame, TColor colour) override {
+    painter_.DrawFocusFrame(window_, frame, colour);
+  }
+  void DrawText(int x, int baseline, std::string_view utf8,
+                TColor colour) override {
+    painter_.DrawText(text_, x, baseline, utf8, colour);
+  }
+  int TextWidth(std::string_view utf8) const override {
+    return painter_.font().Width(utf8);
+  }
+  int Ascent() const override { return painter_.font().Ascent(); }
+  int LineHeight() const override { return painter_.font().LineHeight(); }
+
+ private:
+  Painter& painter_;
+  Window window_;
+  XftDraw* text_;
 };
 
 }  // namespace platform::x11

@@ -37,21 +37,19 @@ class WindowPixels final : public NativePixels {
 }  // namespace
 
 FormWindow::FormWindow(Connection& connection, Painter& painter,
-                       WindowGroup& group, FormEvents& events,
-                       const Bounds& bounds, std::string_view caption)
+                       WindowGroup& group, FormEvents& events)
     : connection_(connection),
       painter_(painter),
       group_(group),
       events_(events),
       display_(connection.display()),
       // Keys come here from the buttons, which do not take them.
-      window_(CreateTopLevel(connection, bounds, painter.Pixel(kButtonFace),
+      window_(CreateTopLevel(connection, {0, 0, 1, 1},
+                             painter.Pixel(kButtonFace),
                              KeyPressMask | KeyReleaseMask | FocusChangeMask |
                                  StructureNotifyMask)) {
   connection_.Add(window_, window_, *this);
   group_.Join(window_);
-  SetPlacementHints(connection_, window_, SaneBounds(bounds), false);
-  SetTitle(connection_, window_, caption);
 }
 
 FormWindow::~FormWindow() {

@@ -7,6 +7,7 @@
 
 #include "connection.h"
 #include "drawing.h"
+#include "key_focus.h"
 #include "platform/widget_set.h"
 #include "push_button.h"
 #include "top_level.h"
@@ -18,8 +19,7 @@ namespace platform::x11 {
 class FormWindow final : public NativeForm, private EventTarget {
  public:
   FormWindow(Connection& connection, Painter& painter, WindowGroup& group,
-             FormEvents& events, const Bounds& bounds,
-             std::string_view caption);
+             FormEvents& events);
   ~FormWindow() override;
 
   void SetBounds(const Bounds& bounds) override;

@@ -53,11 +53,8 @@ bool X11WidgetSet::LoadApplicationIcon(std::string_view name) {
   return true;
 }
 
-std::unique_ptr<NativeForm> X11WidgetSet::CreateForm(FormEvents& events,
-                                                     const Bounds& bounds,
-                                                     std::string_view caption) {
-  return std::make_unique<FormWindow>(connection_, painter_, group_, events,
-                                      bounds, caption);
+std::unique_ptr<NativeForm> X11WidgetSet::CreateForm(FormEvents& events) {
+  return std::make_unique<FormWindow>(connection_, painter_, group_, events);
 }
 
 bool X11WidgetSet::HandleMessage() {

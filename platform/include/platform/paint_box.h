@@ -80,6 +80,7 @@ class TPaintBox : public TControl {
  public:
   using TControl::TControl;
 
+  ControlRole Role() const override { return ControlRole::kDrawingArea; }
   TCanvas& Canvas() { return canvas_; }
 
   void SetBounds(const Bounds& bounds) override;

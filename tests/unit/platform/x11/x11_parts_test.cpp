@@ -1,6 +1,6 @@
 // The parts of the X11 widget set that need no X server: colour to pixel
-// conversion, message wrapping, the names it gives the window manager and
-// the application icon as the executable carries it.
+// conversion, the names it gives the window manager and the application
+// icon as the executable carries it.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "drawing.h"
-#include "error_box.h"
 #include "icon.h"
 #include "top_level.h"
 
@@ -148,42 +147,6 @@ TEST(NearestDirectPixel, PicksEachChannelsNearestEntry) {
   }
 }
 
-// One unit of width per character, as a monospaced font would measure.
-int Characters(std::string_view text) {
-  int count = 0;
-  for (const char c : text)
-    count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return count;
-}
-
-TEST(WrapText, BreaksAtNewlinesThenWordsThenCharacters) {
-  struct Case {
-    std::string text;
-    int width;
-    std::vector<std::string> lines;
-  };
-  const Case cases[] = {
-      {"", 10, {""}},
-      {"short", 10, {"short"}},
-      {"one two three", 7, {"one two", "three"}},
-      {"one two three", 8, {"one two", "three"}},
-      {"first\nsecond", 40, {"first", "second"}},
-      {"dos\r\nline", 40, {"dos", "line"}},
-      {"a\n\nb", 40, {"a", "", "b"}},
-      {"  many   spaces  ", 40, {"many spaces"}},
-      {"abcdefghij", 4, {"abcd", "efgh", "ij"}},
-      {"go abcdefghij", 4, {"go", "abcd", "efgh", "ij"}},
-      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
-       3,  // four é: never split inside one
-       {"\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9"}},
-      {"ab", 0, {"a", "b"}},  // narrower than a character: one a line
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(platform::x11::WrapText(c.text, c.width, Characters), c.lines)
-        << '"' << c.text << "\" at width " << c.width;
-  }
-}
-
 TEST(ProgramIdentity, DerivesClassAndTitleFromTheFileName) {
   struct Case {
     std::string file, res_class, title;
@@ -205,26 +168,6 @@ TEST(ProgramIdentity, NamesThisExecutable) {
   EXPECT_EQ(platform::x11::ThisProgram().res_name, "x11_parts_test");
   EXPECT_EQ(platform::x11::ThisProgram().res_class, "X11_parts_test");
   EXPECT_FALSE(platform::x11::ThisProgram().host.empty());
-}
-
-TEST(ToLatin1, KeepsWhatLatin1HoldsAndMarksTheRest) {
-  struct Case {
-    std::string utf8, latin1;
-  };
-  const Case cases[] = {
-      {"Form1", "Form1"},
-      {"Gr\xC3\xBC\xC3\x9F"
-       "e",
-       "Gr\xFC\xDF"
-       "e"},
-      {"\xE2\x9C\x93 ok", "? ok"},  // U+2713
-      {"\xF0\x9F\x99\x82!", "?!"},  // U+1F642
-      {"\xC4\x80", "?"},            // U+0100, just past Latin-1
-      {"cut \xC3", "cut ?"},        // a character cut short
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(platform::x11::ToLatin1(c.utf8), c.latin1) << c.utf8;
-  }
 }
 
 using Bytes = std::vector<std::uint8_t>;
