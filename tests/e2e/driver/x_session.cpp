@@ -399,13 +399,14 @@ void XSession::Ping(Window window, Atom ping) {
     pollfd connection{ConnectionNumber(display_), POLLIN, 0};
     poll(&connection, 1, static_cast<int>(left.count()));
   }
+  const std::optional<Placement> placement = PlacementOf(window);
   throw std::runtime_error(
       "no answer in " + std::to_string(kPingTimeout.count()) +
       " s to _NET_WM_PING number " + std::to_string(stamp) +
-      " of this session, sent to " + Named(window) + ", which " +
-      (!PlacementOf(window)            ? "is gone"
-       : PlacementOf(window)->viewable ? "is viewable"
-                                       : "is not viewable"));
+      " of this session, sent to " + Named(window) + ", which is " +
+      (!placement            ? "gone"
+       : placement->viewable ? "viewable"
+                             : "not viewable"));
 }
 
 std::string XSession::Named(Window window) {
