@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <string_view>
 #include <unordered_map>
 
@@ -105,8 +106,15 @@ class Connection {
     Window top_level;
     EventTarget* target;
   };
+  // Without XKB's detectable auto-repeat, how long a key's release waits
+  // for the press that would make it a repeat: the two may come apart on
+  // the way from the server.
+  static constexpr std::chrono::milliseconds kRepeatPressWait{50};
+
   bool IsProtocol(const XEvent& event, Atom protocol) const;
   bool IsAutoRepeatRelease(const XEvent& event);
+  // Whether an event is queued, or comes within `wait`.
+  bool EventWithin(std::chrono::milliseconds wait);
   void Dispatch(XEvent& event);
 
   Display* display_;
