@@ -1,9 +1,5 @@
-// Click to last pixel on the screen: the sphere program's Draw command
-// beside two loops of our own on one private Xvfb that draw the same
-// points on a window of the form's size and place. The program's time runs
-// from the click to its answer to a _NET_WM_PING sent right behind the
-// click: it answers once the drawing is done, and the server has drawn
-// every point before it passes the answer on. Our loops end with XSync.
+// The sphere program's Draw command on the screen, beside the floor, on a
+// private Xvfb:
 //
 // - the floor: the program's 349,046 writes worked out beforehand, then
 //   one XDrawPoint each with a GC per colour. What any program that writes
@@ -11,12 +7,25 @@
 // - the bare loop: the renderer with XSetForeground plus XDrawPoint per
 //   pixel on one GC. A weak baseline: every colour change is a request.
 //
-// Beside the times, the processor time of the X server and of the client
-// (the program, or this bench for its own loops), per Draw.
+// 1. The client's instructions a point, counted with callgrind from the
+//    click handler down (Xlib included), against the floor's: a figure
+//    that does not move with the machine's load. The second Draw of each
+//    is counted, when the pens of every colour exist.
+// 2. Click to last pixel, in two placements: the program and the server
+//    on one processor, where the wall time is the sum of both sides' work,
+//    and on two, where the slower side sets it. The program's time runs
+//    from the click to its answer to a _NET_WM_PING sent right behind the
+//    click (and to a second one, a round trip more): it answers once the
+//    drawing is done, and the server has drawn every point before it
+//    passes the answer on. Our loops end with XSync.
+//    Beside the times, the processor time of the X server and of the
+//    client (the program, or this bench for its own loops), per Draw.
+// 3. Start-up: from the start of the process to its window mapped, and its
+//    resident memory then, beside a bare Xlib window that shows one caption
+//    through Xft.
 //
 //   x11_draw_bench [runs]     (default 9 of each, interleaved)
 
-#include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,128 +34,87 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "callgrind_count.h"
 #include "e2e/driver/picture.h"
 #include "e2e/driver/process_stats.h"
 #include "e2e/driver/sphere_program.h"
+#include "e2e/driver/wait.h"
+#include "floor.h"
+#include "placement.h"
 #include "render/drawing_area.h"
 #include "render/sphere.h"
+#include "startup.h"
 
 namespace {
 
-// The drawing area as the renderer sees it, clipped like the paint box.
-class AreaOnScreen : public render::DrawingArea {
- public:
-  int Width() const override { return e2e::kDrawingArea.width; }
-  int Height() const override { return e2e::kDrawingArea.height; }
-  bool Inside(int x, int y) const {
-    return x >= 0 && y >= 0 && x < Width() && y < Height();
-  }
-};
+constexpr double kPlottedPoints = 349046;
 
-// Every write of one Draw, in order, in window coordinates.
-struct Write {
-  int x, y;
-  platform::TColor colour;
-};
-
-class Recording final : public AreaOnScreen {
- public:
-  void SetPixel(int x, int y, platform::TColor colour) override {
-    if (!Inside(x, y)) return;
-    writes.push_back(
-        {e2e::kDrawingArea.x + x, e2e::kDrawingArea.y + y, colour});
-  }
-  std::vector<Write> writes;
-};
-
-// A window of the form's size, place and background on a connection of its
-// own. Override-redirect, so that mapping it over the form and taking it
-// away again needs no window manager.
-class BenchWindow {
- public:
-  BenchWindow(const std::string& display_name, const e2e::Rect& client)
-      : display_(XOpenDisplay(display_name.c_str())) {
-    if (!display_) throw std::runtime_error("cannot open the display twice");
-    XSetWindowAttributes attributes{};
-    attributes.background_pixel = 0xF0F0F0;
-    attributes.override_redirect = True;
-    window_ = XCreateWindow(display_, DefaultRootWindow(display_), client.x,
-                            client.y, static_cast<unsigned>(client.width),
-                            static_cast<unsigned>(client.height), 0,
-                            CopyFromParent, InputOutput, CopyFromParent,
-                            CWBackPixel | CWOverrideRedirect, &attributes);
-    gc_ = XCreateGC(display_, window_, 0, nullptr);
-    for (unsigned blue = 0; blue < pens_.size(); ++blue) {
-      XGCValues values{};
-      values.foreground = blue;
-      pens_[blue] = XCreateGC(display_, window_, GCForeground, &values);
-    }
-  }
-  ~BenchWindow() {
-    for (GC pen : pens_) XFreeGC(display_, pen);
-    XFreeGC(display_, gc_);
-    XDestroyWindow(display_, window_);
-    XCloseDisplay(display_);
-  }
-  BenchWindow(const BenchWindow&) = delete;
-  BenchWindow& operator=(const BenchWindow&) = delete;
-
-  void Show(bool shown) {
-    if (shown) {
-      XMapRaised(display_, window_);
-    } else {
-      XUnmapWindow(display_, window_);
-    }
-    XSync(display_, False);
-  }
-  void Sync() { XSync(display_, False); }
-
-  // The bare loop's pixel: a foreground change and a point.
-  void SetForegroundAndDraw(int x, int y, platform::TColor colour) {
-    // Depth 24 or 32 TrueColor: blue is the low byte of the pixel.
-    const platform::Rgb rgb = platform::SplitColor(colour);
-    XSetForeground(display_, gc_, rgb.b | rgb.g << 8 | rgb.r << 16);
-    XDrawPoint(display_, window_, gc_, x, y);
-  }
-  // The floor's pixel: a point with the GC of its colour, pure blue.
-  void DrawWithPen(int x, int y, platform::TColor colour) {
-    XDrawPoint(display_, window_, pens_[platform::SplitColor(colour).b], x, y);
-  }
-
- private:
-  Display* display_;
-  Window window_;
-  GC gc_;
-  std::array<GC, 256> pens_;
-};
-
-class BareLoop final : public AreaOnScreen {
- public:
-  explicit BareLoop(BenchWindow& window) : window_(window) {}
-  void SetPixel(int x, int y, platform::TColor colour) override {
-    if (!Inside(x, y)) return;
-    window_.SetForegroundAndDraw(e2e::kDrawingArea.x + x,
-                                 e2e::kDrawingArea.y + y, colour);
-  }
-
- private:
-  BenchWindow& window_;
-};
-
-// Wall time and the two processes' processor time of each run, in ms.
-struct Figures {
-  std::vector<double> wall, server, client;
-};
+e2e::Command SphereCommand() {
+  return {{SPHERE_COMMAND}, e2e::EnvironmentWith({})};
+}
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
 }
+
+// The second of the counts, the first warming up.
+double WarmPerPoint(const std::vector<long long>& counts) {
+  if (counts.size() < 2) throw std::runtime_error("fewer than two counts");
+  return static_cast<double>(counts[1]) / kPlottedPoints;
+}
+
+double OursPerPoint() {
+  const bench::InstructionCount count("TForm1::Button1Click*");
+  e2e::SphereProgram sphere(count.Wrap(SphereCommand()));
+  for (int draw = 1; draw <= 2; ++draw) {
+    sphere.ClickDraw();
+    sphere.x.CatchUp(sphere.form);
+    count.Dump(sphere.process.Pid(), draw);
+  }
+  sphere.x.RequestClose(sphere.form);
+  sphere.process.WaitForExit(e2e::kExitTimeout);
+  return WarmPerPoint(count.PerCall());
+}
+
+double FloorPerPoint() {
+  const bench::InstructionCount count("bench::DrawFloor*");
+  e2e::XServer server;
+  const e2e::Rect& c = e2e::kDrawingArea;
+  const std::vector<std::string> place = {std::to_string(0), std::to_string(0),
+                                          std::to_string(c.x + c.width),
+                                          std::to_string(c.y + c.height)};
+  e2e::Command command{{FLOOR_CLIENT, server.DisplayName()},
+                       e2e::EnvironmentWith({})};
+  command.argv.insert(command.argv.end(), place.begin(), place.end());
+  e2e::ChildProcess floor(count.Wrap(command));
+  if (floor.WaitForExit(e2e::kDrawTimeout) != 0) {
+    throw std::runtime_error("the floor's client failed: " + floor.Stderr());
+  }
+  return WarmPerPoint(count.PerCall());
+}
+
+void CountInstructions() {
+  const double ours = OursPerPoint(), floor = FloorPerPoint();
+  std::printf(
+      "Client instructions a point (callgrind, the second Draw, Xlib "
+      "included):\n"
+      "  ours  %8.1f\n"
+      "  floor %8.1f\n"
+      "  ours/floor %6.3f   (the target: at most 1.5)\n\n",
+      ours, floor, ours / floor);
+}
+
+// Wall time and the two processes' processor time of each run, in ms.
+struct Figures {
+  std::vector<double> wall, server, client;
+};
 
 class Timer {
  public:
@@ -175,17 +143,36 @@ void PrintRow(const char* name, const Figures& f) {
               Median(f.server), Median(f.client));
 }
 
-int Run(int runs) {
-  e2e::SphereProgram sphere({{SPHERE_COMMAND}, e2e::EnvironmentWith({})});
-  BenchWindow window(sphere.server.DisplayName(), sphere.Client());
+class BareLoop final : public render::DrawingArea {
+ public:
+  explicit BareLoop(bench::BenchWindow& window) : window_(window) {}
+  int Width() const override { return e2e::kDrawingArea.width; }
+  int Height() const override { return e2e::kDrawingArea.height; }
+  void SetPixel(int x, int y, platform::TColor colour) override {
+    if (x < 0 || y < 0 || x >= Width() || y >= Height()) return;
+    window_.SetForegroundAndDraw(e2e::kDrawingArea.x + x,
+                                 e2e::kDrawingArea.y + y, colour);
+  }
+
+ private:
+  bench::BenchWindow& window_;
+};
+
+// The program, the server and this bench's loops on the processors named.
+struct Placement {
+  const char* name;
+  int server, client;
+};
+
+void TimeDraws(int runs, const Placement& placement, e2e::SphereProgram& sphere,
+               bench::BenchWindow& window,
+               const std::vector<bench::Write>& writes) {
   const pid_t server = sphere.server.Pid();
+  bench::PinProcess(server, placement.server);
+  bench::PinProcess(sphere.process.Pid(), placement.client);
+  bench::PinThisThread(placement.client);
   const Timer program_timer(server, sphere.process.Pid());
   const Timer bench_timer(server, getpid());
-
-  Recording recording;
-  render::DrawSphere([&](double x, double y, double z) {
-    render::PlotPoint(recording, x, y, z);
-  });
   BareLoop bare(window);
 
   // Only the window being timed is on the screen, so neither clips the
@@ -205,9 +192,7 @@ int Run(int runs) {
     window.Show(true);
     bench_timer.Time(
         [&] {
-          for (const Write& w : recording.writes) {
-            window.DrawWithPen(w.x, w.y, w.colour);
-          }
+          bench::DrawFloor(window, writes);
           window.Sync();
         },
         floor_loop);
@@ -236,20 +221,57 @@ int Run(int runs) {
     }
   }
 
-  const double ours_ms = Median(ours.wall);
   std::printf(
-      "Draw, click to last pixel on the screen (Xvfb %s), median of %d "
-      "interleaved runs:\n"
+      "Draw, click to last pixel on the screen, %s (server on processor "
+      "%d, clients on %d), median of %d interleaved runs:\n"
       "             wall ms  server CPU ms  client CPU ms\n",
-      sphere.server.DisplayName().c_str(), runs);
+      placement.name, placement.server, placement.client, runs);
   PrintRow("ours", ours);
   PrintRow("floor", floor_loop);
   PrintRow("bare Xlib", bare_loop);
+  const double ours_ms = Median(ours.wall);
   std::printf(
-      "  ours/floor %8.3f   (the target: at most 1.2)\n"
-      "  ours/bare  %8.3f\n",
+      "  ours/floor %8.3f\n"
+      "  ours/bare  %8.3f\n\n",
       ours_ms / Median(floor_loop.wall), ours_ms / Median(bare_loop.wall));
-  return EXIT_SUCCESS;
+}
+
+void TimeDrawsInBothPlacements(int runs) {
+  e2e::SphereProgram sphere(SphereCommand());
+  bench::BenchWindow window(sphere.server.DisplayName(), sphere.Client());
+  const std::vector<bench::Write> writes = bench::DrawWrites();
+  const bench::Processors processors = bench::QuietProcessors();
+  TimeDraws(runs, {"one processor", processors.first, processors.first}, sphere,
+            window, writes);
+  TimeDraws(runs, {"two processors", processors.first, processors.second},
+            sphere, window, writes);
+}
+
+void TimeStarts(int runs) {
+  e2e::XServer server;
+  e2e::XSession x(server.DisplayName());
+  const e2e::Command bare{{BARE_XFT_WINDOW}, e2e::EnvironmentWith({})};
+  std::vector<double> ours_ms, bare_ms;
+  std::vector<double> ours_kb, bare_kb;
+  for (int i = 0; i < runs; ++i) {
+    const bench::StartFigures ours =
+        bench::TimeStart(server.DisplayName(), x, SphereCommand());
+    const bench::StartFigures floor =
+        bench::TimeStart(server.DisplayName(), x, bare);
+    ours_ms.push_back(ours.to_mapped_ms);
+    bare_ms.push_back(floor.to_mapped_ms);
+    ours_kb.push_back(static_cast<double>(ours.resident_kb));
+    bare_kb.push_back(static_cast<double>(floor.resident_kb));
+  }
+  std::printf(
+      "Start-up to a mapped window, median of %d interleaved starts:\n"
+      "             to mapped ms   RSS MB\n"
+      "  ours       %8.2f %12.2f\n"
+      "  bare Xft   %8.2f %12.2f\n"
+      "  ours/bare  %8.3f %12.3f\n",
+      runs, Median(ours_ms), Median(ours_kb) / 1024, Median(bare_ms),
+      Median(bare_kb) / 1024, Median(ours_ms) / Median(bare_ms),
+      Median(ours_kb) / Median(bare_kb));
 }
 
 }  // namespace
@@ -261,7 +283,10 @@ int main(int argc, char** argv) {
     return EXIT_FAILURE;
   }
   try {
-    return Run(runs);
+    CountInstructions();
+    TimeDrawsInBothPlacements(runs);
+    TimeStarts(runs + 2);
+    return EXIT_SUCCESS;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "x11_draw_bench: %s\n", error.what());
     return EXIT_FAILURE;

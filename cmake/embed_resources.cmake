@@ -1,7 +1,7 @@
 # sphere_embed_resources(<target> <NAME> <file> [<NAME> <file> ...])
 # Compiles the files into <target> as the table that
-# platform::EmbeddedResources() returns. The table is made again whenever a
-# file changes. A name may be given more than once.
+# platform::EmbeddedResources() returns in it. The table is made again
+# whenever a file changes. A name may be given more than once.
 set(SPHERE_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed_resources_script.cmake)
 
 # The application icon "MAINICON" as the X11 widget set takes it: one PNG

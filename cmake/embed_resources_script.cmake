@@ -1,5 +1,5 @@
-# Writes OUTPUT, a C++ file defining platform::EmbeddedResources() from
-# RESOURCES, a |-separated list of NAME=path.
+# Writes OUTPUT, a C++ file that hands the library the table of RESOURCES, a
+# |-separated list of NAME=path, for platform::EmbeddedResources().
 string(REPLACE "|" ";" resources "${RESOURCES}")
 set(arrays "")
 set(entries "")
@@ -23,17 +23,13 @@ file(WRITE "${OUTPUT}.tmp" "// Made by embed_resources_script.cmake; do not edit
 #include \"platform/embedded_resources.h\"
 
 namespace {
-${arrays}}  // namespace
+${arrays}
+constexpr platform::EmbeddedResource kTable[] = {
+${entries}};
 
-namespace platform {
+const platform::EmbeddedResourceTable kResources(kTable);
 
-std::span<const EmbeddedResource> EmbeddedResources() {
-  static const EmbeddedResource kTable[] = {
-${entries}  };
-  return kTable;
-}
-
-}  // namespace platform
+}  // namespace
 ")
 file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUTPUT}.tmp")

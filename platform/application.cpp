@@ -11,16 +11,24 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Adopt(TForm& form, std::function<void()> forget) {
-  form.OnClose = [this](TObject* sender) {
-    if (sender == main_form_) Terminate();
-  };
-  form.OnDestroy = [this, forget = std::move(forget)](TObject* sender) {
-    if (sender == main_form_) {
-      main_form_ = nullptr;
-      Terminate();
-    }
-    forget();
-  };
+  forget_[&form] = std::move(forget);
+  form.SetOwner(this);
+}
+
+void TApplication::FormClosed(TForm& form) {
+  if (&form == main_form_) Terminate();
+}
+
+void TApplication::FormDestroyed(TForm& form) {
+  if (&form == main_form_) {
+    main_form_ = nullptr;
+    Terminate();
+  }
+  const auto entry = forget_.find(&form);
+  if (entry == forget_.end()) return;
+  const std::function<void()> forget = std::move(entry->second);
+  forget_.erase(entry);
+  forget();
 }
 
 void TApplication::Initialize() { widgets_.LoadApplicationIcon("MAINICON"); }

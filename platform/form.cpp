@@ -27,6 +27,7 @@ TForm::~TForm() {
   // Controls hold native parts that live inside the native window.
   DestroyComponents();
   if (OnDestroy) OnDestroy(this);
+  if (owner_) owner_->FormDestroyed(*this);
 }
 
 const FormClass& TForm::ClassInfo() const {
@@ -104,6 +105,7 @@ void TForm::FocusFirstControl() {
 
 void TForm::Close() {
   if (OnClose) OnClose(this);
+  if (owner_) owner_->FormClosed(*this);
 }
 
 }  // namespace platform

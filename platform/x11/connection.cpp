@@ -82,6 +82,15 @@ Display* Open(std::string_view program) {
     throw Exception(std::string(program) + ": cannot open display \"" + name +
                     "\"" + (name.empty() ? " (DISPLAY is not set)" : ""));
   }
+  // Xlib takes a negative screen number, or one past int's range, as it
+  // comes: nothing would be there to draw on.
+  const int screen = DefaultScreen(display);
+  if (screen < 0 || screen >= ScreenCount(display)) {
+    const std::string name = XDisplayName(nullptr);
+    XCloseDisplay(display);
+    throw Exception(std::string(program) + ": cannot open display \"" + name +
+                    "\" (no screen " + std::to_string(screen) + ")");
+  }
   return display;
 }
 

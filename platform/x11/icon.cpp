@@ -3,6 +3,7 @@
 #include <X11/Xutil.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -52,6 +53,46 @@ std::vector<long> IconProperty(std::span<const IconImage> images) {
     data.insert(data.end(), image.argb.begin(), image.argb.end());
   }
   return data;
+}
+
+std::size_t MaxPropertyItems(const Connection& connection) {
+  // In four-byte units, as format-32 items are; ChangeProperty's own fields
+  // take six, and a big request's length one more.
+  const long extended = XExtendedMaxRequestSize(connection.display());
+  const long units =
+      extended > 0 ? extended - 7 : XMaxRequestSize(connection.display()) - 6;
+  return static_cast<std::size_t>(std::max(units, 0L));
+}
+
+std::vector<long> IconsThatFit(std::vector<long> property,
+                               std::size_t max_items) {
+  struct Entry {
+    std::size_t at, size;
+  };
+  std::vector<Entry> entries;
+  std::size_t total = 0;
+  for (std::size_t at = 0; at + 2 <= property.size();) {
+    const auto pixels = static_cast<std::size_t>(property[at]) *
+                        static_cast<std::size_t>(property[at + 1]);
+    const std::size_t size = std::min(2 + pixels, property.size() - at);
+    entries.push_back({at, size});
+    total += size;
+    at += size;
+  }
+  if (total <= max_items) return property;
+  while (total > max_items) {
+    const auto largest = std::max_element(
+        entries.begin(), entries.end(),
+        [](const Entry& a, const Entry& b) { return a.size < b.size; });
+    total -= largest->size;
+    entries.erase(largest);
+  }
+  std::vector<long> kept;
+  for (const Entry& entry : entries) {
+    kept.insert(kept.end(), property.begin() + entry.at,
+                property.begin() + entry.at + entry.size);
+  }
+  return kept;
 }
 
 IconPixmaps MakeIconPixmaps(const Connection& connection,

@@ -30,6 +30,15 @@ IconImage DecodePng(std::span<const std::uint8_t> file);
 // long has 64 bits, so that is what this is.
 std::vector<long> IconProperty(std::span<const IconImage> images);
 
+// How many format-32 items one ChangeProperty request can carry to this
+// server: far fewer without the BIG-REQUESTS extension.
+std::size_t MaxPropertyItems(const Connection& connection);
+
+// Of _NET_WM_ICON's value, the images that fit in `max_items`, in their
+// order: the largest are left out first.
+std::vector<long> IconsThatFit(std::vector<long> property,
+                               std::size_t max_items);
+
 // WM_HINTS' pixmaps from the image nearest 48 pixels: what older window
 // managers such as twm show. On TrueColor visuals only: elsewhere every
 // pixel would take a colormap cell that the picture needs, and such window

@@ -9,10 +9,12 @@
 #include "icon.h"
 #include "platform/embedded_resources.h"
 #include "platform/exception.h"
+#include "standard_streams.h"
 
 namespace platform {
 
 std::unique_ptr<WidgetSet> CreateWidgetSet() {
+  x11::OpenClosedStandardStreams();
   return std::make_unique<x11::X11WidgetSet>();
 }
 
@@ -44,7 +46,9 @@ bool X11WidgetSet::LoadApplicationIcon(std::string_view name) {
     }
   }
   if (images.empty()) return false;
-  group_.SetIcon(IconProperty(images), MakeIconPixmaps(connection_, images));
+  group_.SetIcon(
+      IconsThatFit(IconProperty(images), MaxPropertyItems(connection_)),
+      MakeIconPixmaps(connection_, images));
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include "e2e/driver/comparison.h"
 #include "e2e/e2e_support.h"
 
 namespace e2e {
@@ -51,11 +52,10 @@ TEST_P(CloseTest, EndsWithExitCode0AfterHandlingWhatCameFirst) {
   EXPECT_EQ(sphere().process.WaitForExit(kDrawTimeout), 0);
   EXPECT_EQ(sphere().process.Stderr(), "");
   EXPECT_EQ(sphere().process.Stdout(), "");
-  const Image left = sphere().x.ReadScreen(area);
-  EXPECT_EQ(
-      Differences(left, c.draws ? DrawnPicture()
-                                : Image(area.width, area.height, kBackground)),
-      "");
+  EXPECT_EQ(Compare(sphere().ReadScreen(area),
+                    c.draws ? DrawnPicture()
+                            : Image(area.width, area.height, kBackground)),
+            "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

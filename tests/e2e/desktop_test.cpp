@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "e2e/driver/comparison.h"
 #include "e2e/driver/wait.h"
 #include "e2e/e2e_support.h"
 
@@ -39,23 +40,24 @@ using HeldKeyTest = OnADesktop<ProgramCaseTest<KeyCase>>;
 // To see it, the drawing area is painted over from outside once the
 // picture is there: Return's after its press, while the key is still down
 // (Space draws nothing until it comes up), and both after the key came up.
+// Each look comes once the program has handled every repeat so far.
 TEST_P(HeldKeyTest, DrawsOnceHoweverLongItIsHeld) {
   const KeyCase& c = TestCase();
   constexpr platform::TColor kPaint = platform::RGBToColor(255, 0, 255);
+  // Long enough for about 38 repeats: a duration on purpose.
+  constexpr auto kHeld = 2200ms;
   const Image painted(kDrawingArea.width, kDrawingArea.height, kPaint);
   const auto paint = [&] { sphere().x.Paint(sphere().DrawingArea(), kPaint); };
 
   sphere().x.KeyDown(c.keysym);
   if (c.draws_on_press) {
     ASSERT_EQ(sphere().WaitForDrawingArea(DrawnArea()), "") << "the press";
-    std::this_thread::sleep_for(700ms);
     paint();
-  } else {
-    std::this_thread::sleep_for(700ms);
   }
-  std::this_thread::sleep_for(1500ms);  // about 38 repeats
-  EXPECT_EQ(Differences(sphere().ReadDrawingArea(),
-                        c.draws_on_press ? painted : EmptyArea()),
+  std::this_thread::sleep_for(kHeld);
+  sphere().CatchUp();
+  EXPECT_EQ(Compare(sphere().ReadDrawingArea(),
+                    c.draws_on_press ? painted : EmptyArea()),
             "")
       << "drawn while the key was held";
   sphere().x.KeyUp(c.keysym);
@@ -63,11 +65,11 @@ TEST_P(HeldKeyTest, DrawsOnceHoweverLongItIsHeld) {
     ASSERT_EQ(sphere().WaitForDrawingArea(DrawnArea()), "") << "the release";
   }
 
-  // Once a Draw's time has passed, nothing more is drawn.
-  std::this_thread::sleep_for(1s);
+  // Whatever the key left queued done, nothing more is drawn.
+  sphere().CatchUp();
   paint();
-  std::this_thread::sleep_for(1s);
-  EXPECT_EQ(Differences(sphere().ReadDrawingArea(), painted), "")
+  sphere().CatchUp();
+  EXPECT_EQ(Compare(sphere().ReadDrawingArea(), painted), "")
       << "drawn again after the key came up";
 }
 
@@ -106,20 +108,18 @@ TEST_P(RestoreTest, GivesALiveFormWithTheKeyboard) {
   // Both found while they show: a minimised window is not viewable.
   const Window minimised = WindowOf(sphere(), c.minimised);
   const Window restored = WindowOf(sphere(), c.restored);
-  // Up to three times: under Wine, a restore that comes while Wine is
-  // still minimising the form can be undone by it, as a busy machine has
-  // shown; a route that never restores still fails.
-  bool shown = false;
-  for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
-    sphere().x.Minimise(minimised);
-    ASSERT_TRUE(WaitUntil([&] { return !sphere().x.Viewable(sphere().form); },
-                          kWindowTimeout))
-        << "the form was not minimised";
-    sphere().x.Activate(restored, c.mapped);
-    shown = WaitUntil([&] { return sphere().x.Viewable(sphere().form); },
-                      std::chrono::seconds(10));
-  }
-  ASSERT_TRUE(shown) << "the form was not restored";
+  sphere().x.Minimise(minimised);
+  ASSERT_TRUE(WaitUntil([&] { return !sphere().x.Viewable(sphere().form); },
+                        kWindowTimeout))
+      << "the form was not minimised";
+  // Restored only once the program has handled its minimising: under
+  // Wine, a restore that comes while Wine is still minimising the form is
+  // undone by it.
+  ASSERT_NO_THROW(sphere().CatchUp());
+  sphere().x.Activate(restored, c.mapped);
+  ASSERT_TRUE(WaitUntil([&] { return sphere().x.Viewable(sphere().form); },
+                        kWindowTimeout))
+      << "the form was not restored";
   EXPECT_EQ(sphere().WaitForDrawingArea(EmptyArea()), "");
   // The keyboard went to the form and on to its button.
   sphere().x.PressKey(XK_Return);
@@ -185,7 +185,7 @@ TEST_P(CloseWindowTest, EndsTheProgramWithExitCode0AfterTheDraw) {
   EXPECT_EQ(sphere().process.WaitForExit(kDrawTimeout), 0);
   EXPECT_EQ(Unix(sphere().process.Stderr()), "");
   if (c.drawing) {
-    EXPECT_EQ(Differences(sphere().x.ReadScreen(area), DrawnArea()), "");
+    EXPECT_EQ(Compare(sphere().ReadScreen(area), DrawnArea()), "");
   }
 }
 

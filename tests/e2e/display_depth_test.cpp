@@ -233,9 +233,8 @@ class DisplayDepthTest : public SphereTest,
                               showable, !GetParam().full_colormap);
       return mismatches.empty();
     };
-    WaitUntil(
-        [&] { return shown() && (sphere().x.CatchUp(sphere().form), shown()); },
-        kDrawTimeout);
+    WaitUntil([&] { return shown() && (sphere().CatchUp(), shown()); },
+              kDrawTimeout);
     return mismatches;
   }
 
@@ -275,7 +274,7 @@ TEST_P(DisplayDepthTest, ShowsTheNearestPictureAndALegibleButton) {
   int caption = 0;
   EXPECT_TRUE(WaitUntil(
       [&] {
-        caption = CaptionPixels(sphere().x.ReadScreen(Button()));
+        caption = CaptionPixels(sphere().ReadScreen(Button()));
         return caption >= kMinCaptionPixels;
       },
       kDrawTimeout))

@@ -35,9 +35,9 @@ TEST_P(DrawKeyTest, OnTheFocusedButtonDraws) {
     const Window other =
         sphere().x.Cover({client.x + client.width + 10, client.y, 50, 50}, 0);
     sphere().x.Focus(other);
-    sphere().x.CatchUp(sphere().form);
+    ASSERT_NO_THROW(sphere().CatchUp()) << "with the focus away";
     sphere().x.Focus(sphere().form);
-    sphere().x.CatchUp(sphere().form);
+    ASSERT_NO_THROW(sphere().CatchUp()) << "with the focus back";
     sphere().x.Destroy(other);
   }
   sphere().x.PressKey(TestCase().keysym);

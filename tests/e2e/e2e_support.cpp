@@ -2,9 +2,11 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
+#include "e2e/driver/wait.h"
 #include "e2e/driver/wine_support.h"
 
 namespace e2e {
@@ -51,6 +53,8 @@ std::string ProgramFile(ProgramKind kind, TestProgram program) {
         return NO_LAYOUT_COMMAND;
       case TestProgram::kThrowing:
         return THROWING_COMMAND;
+      case TestProgram::kBare:
+        return BARE_COMMAND;
     }
   }
   const Build build = BuildOf(kind);
@@ -61,6 +65,8 @@ std::string ProgramFile(ProgramKind kind, TestProgram program) {
       return std::string(build.programs) + "/no_layout_program" + build.suffix;
     case TestProgram::kThrowing:
       return std::string(build.programs) + "/throwing_program" + build.suffix;
+    case TestProgram::kBare:
+      return std::string(build.programs) + "/bare_program" + build.suffix;
   }
   return {};
 }
@@ -110,6 +116,25 @@ std::string Unix(std::string text) {
   return text;
 }
 
+long DarkPixels(const Image& image) {
+  return std::count_if(image.pixels.begin(), image.pixels.end(), [](auto c) {
+    const platform::Rgb rgb = platform::SplitColor(c);
+    return rgb.r < 96 && rgb.g < 96 && rgb.b < 96;
+  });
+}
+
+bool CaptionShows(SphereProgram& program) {
+  // The caption's strokes in any font make more than this.
+  constexpr long kCaptionPixels = 20;
+  const Rect client = program.Client();
+  const Rect middle{client.x + kDrawButton.x + kDrawButton.width / 4,
+                    client.y + kDrawButton.y + kDrawButton.height / 4,
+                    kDrawButton.width / 2, kDrawButton.height / 2};
+  return WaitUntil(
+      [&] { return DarkPixels(program.x.ReadScreen(middle)) > kCaptionPixels; },
+      kWindowTimeout);
+}
+
 void Dismiss(XSession& x, Window box, Dismissal how) {
   x.Focus(box);
   switch (how) {
@@ -145,7 +170,7 @@ void SphereTest::SetUp() {
   ASSERT_NO_THROW(PrepareToStart(Program()));
   Command command = CommandFor(Program(), Which());
   command.environment = EnvironmentWith(Environment());
-  sphere_ = std::make_unique<SphereProgram>(command, Options());
+  sphere_ = std::make_unique<SphereProgram>(Launcher(command), Options());
   if (!UnderWine(Program())) return;
   // Wine paints the form a moment after it maps it, in its theme's colour.
   const std::optional<platform::TColor> background =

@@ -25,6 +25,12 @@ std::string Unix(std::string text);
 // area 650 x 516 at 366, 133.
 void ExpectStoredWindow(SphereProgram& program);
 
+// Text shows as dark pixels on a light face: how many there are.
+long DarkPixels(const Image& image);
+// Waits until the Draw button's caption shows, as dark pixels in its
+// middle, inside its edges and its focus frame; says whether it came.
+bool CaptionShows(SphereProgram& program);
+
 // Ways to dismiss an error box; a box of Wine's has no X window of its
 // own for its OK button, so a click on it is for ours only.
 enum class Dismissal { kReturn, kClickOnOk, kCloseRequest };
@@ -48,8 +54,9 @@ inline constexpr ProgramCase kArm64Program{"Arm64UnderQemu",
 bool UnderWine(ProgramKind kind);
 
 // The sphere program, and the test programs beside it: one whose form
-// class has no stored layout, one whose Draw command throws.
-enum class TestProgram { kSphere, kNoLayout, kThrowing };
+// class has no stored layout, one whose Draw command throws, one that
+// carries no resources and makes no form.
+enum class TestProgram { kSphere, kNoLayout, kThrowing, kBare };
 
 // How the tests start one, from the builds: under Wine, through
 // cmake/wine-run.sh with a prefix of the native build's own for each width;
@@ -79,6 +86,9 @@ class SphereTest : public testing::Test {
   virtual TestProgram Which() const { return TestProgram::kSphere; }
   // NAME=value settings the program starts with, beyond this process's.
   virtual std::vector<std::string> Environment() const { return {}; }
+  // How the program is started: by `command` itself, unless a test wraps
+  // it in another.
+  virtual Command Launcher(Command command) const { return command; }
 
   SphereProgram& sphere() { return *sphere_; }
   // What the form shows where nothing is drawn: the desktop's button face,

@@ -3,7 +3,6 @@
 // server has.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,14 +25,6 @@ std::string NoFontsSetting() {
   return "FONTCONFIG_FILE=" + file.string();
 }
 
-// Text shows as dark pixels on a light face.
-long DarkPixels(const Image& image) {
-  return std::count_if(image.pixels.begin(), image.pixels.end(), [](auto c) {
-    const platform::Rgb rgb = platform::SplitColor(c);
-    return rgb.r < 96 && rgb.g < 96 && rgb.b < 96;
-  });
-}
-
 class NoFontsTest : public SphereTest {
  protected:
   std::vector<std::string> Environment() const override {
@@ -42,12 +33,7 @@ class NoFontsTest : public SphereTest {
 };
 
 TEST_F(NoFontsTest, StartsWithACaptionAndDrawsThePicture) {
-  // The middle of the button, inside its edges and its focus frame.
-  const Rect client = sphere().Client();
-  const Rect caption{client.x + kDrawButton.x + kDrawButton.width / 4,
-                     client.y + kDrawButton.y + kDrawButton.height / 4,
-                     kDrawButton.width / 2, kDrawButton.height / 2};
-  EXPECT_GT(DarkPixels(sphere().x.ReadScreen(caption)), 20) << "no caption";
+  EXPECT_TRUE(CaptionShows(sphere())) << "no caption";
 
   sphere().ClickDraw();
   ASSERT_EQ(sphere().WaitForDrawingArea(DrawnArea()), "");

@@ -1,9 +1,12 @@
-// Start-up failures: each ends the program with a clear message on stderr
-// and exit code 1.
+// Start-up: each failure ends the program with a clear message on stderr
+// and exit code 1; a program of one's own that carries nothing starts and
+// ends cleanly.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
+#include <string>
 
 #include "e2e/driver/x_server.h"
 #include "e2e/driver/x_session.h"
@@ -12,18 +15,72 @@
 namespace e2e {
 namespace {
 
-TEST(StartupErrorTest, WithoutADisplayPrintsOneLineNamingIt) {
-  // No server listens on :9999; the tests' own servers take low numbers.
-  Command command = CommandFor(ProgramKind::kLinux);
-  command.environment = EnvironmentWith({"DISPLAY=:9999"});
-  ChildProcess sphere(command);
+// Exit code 1, and one line on stderr that names the display.
+void ExpectFailureNaming(ChildProcess& sphere, const std::string& display) {
   EXPECT_EQ(sphere.WaitForExit(kExitTimeout), 1);
   const std::string error = sphere.Stderr();
   EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
   EXPECT_TRUE(error.ends_with('\n')) << error;
-  EXPECT_NE(error.find(":9999"), std::string::npos) << error;
+  EXPECT_NE(error.find('"' + display + '"'), std::string::npos) << error;
   EXPECT_EQ(sphere.Stdout(), "");
 }
+
+TEST(StartupErrorTest, WithoutADisplayPrintsOneLineNamingIt) {
+  // No server listens on :9999; the tests' own servers take low numbers.
+  ChildProcess sphere(OnDisplay(CommandFor(ProgramKind::kLinux), ":9999"));
+  ExpectFailureNaming(sphere, ":9999");
+}
+
+struct ScreenCase {
+  const char* name;
+  const char* number;
+  friend void PrintTo(const ScreenCase& c, std::ostream* out) {
+    *out << "screen " << c.number;
+  }
+};
+
+class NoSuchScreenTest
+    : public testing::TestWithParam<std::tuple<ProgramCase, ScreenCase>> {};
+
+// Xlib opens a display whose screen number is negative, or wraps round to
+// one, as if that screen were there.
+TEST_P(NoSuchScreenTest, PrintsOneLineNamingTheDisplay) {
+  const ProgramKind kind = std::get<0>(GetParam()).kind;
+  if (const auto reason = Unavailable(kind)) GTEST_SKIP() << *reason;
+  const XServer server;
+  const std::string display =
+      server.DisplayName() + "." + std::get<1>(GetParam()).number;
+  ChildProcess sphere(OnDisplay(CommandFor(kind), display));
+  ExpectFailureNaming(sphere, display);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, NoSuchScreenTest,
+    testing::Combine(testing::Values(kLinuxProgram, kArm64Program),
+                     testing::Values(ScreenCase{"Minus1", "-1"},
+                                     ScreenCase{"Minus2", "-2"},
+                                     ScreenCase{"Wrapped", "4294967295"},
+                                     ScreenCase{"PastTheLast", "7"})),
+    ProgramCaseName());
+
+// It links without a resource table of its build, and with no icon to
+// load, no form and no event loop it ends at once, saying nothing.
+using BareProgramTest = testing::TestWithParam<ProgramCase>;
+
+TEST_P(BareProgramTest, StartsAndEndsWithExitCode0) {
+  const ProgramKind kind = GetParam().kind;
+  if (const auto reason = Unavailable(kind)) GTEST_SKIP() << *reason;
+  const XServer server;
+  ChildProcess program(
+      OnDisplay(CommandFor(kind, TestProgram::kBare), server.DisplayName()));
+  EXPECT_EQ(program.WaitForExit(kExitTimeout), 0);
+  EXPECT_EQ(program.Stderr(), "");
+  EXPECT_EQ(program.Stdout(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, BareProgramTest,
+                         testing::Values(kLinuxProgram, kArm64Program),
+                         ProgramCaseName());
 
 struct DismissCase {
   const char* name;

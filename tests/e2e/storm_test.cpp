@@ -15,6 +15,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "e2e/driver/comparison.h"
 #include "e2e/driver/process_stats.h"
 #include "e2e/driver/wait.h"
 #include "e2e/e2e_support.h"
@@ -77,7 +78,7 @@ class StormTest : public SphereTest {
     for (;;) {
       const long long written = BytesWritten(pid);
       try {
-        sphere().x.CatchUp(sphere().form);
+        sphere().CatchUp();
         return;
       } catch (const std::runtime_error& error) {
         ASSERT_NE(BytesWritten(pid), written)
@@ -152,7 +153,7 @@ TEST_F(StormTest, EveryQueuedClickDrawsOnceAndACloseBehindAStormEndsCleanly) {
       pid, [&] { return !sphere().process.Running(); }, kDrawTimeout));
   EXPECT_EQ(sphere().process.WaitForExit(kExitTimeout), 0);
   EXPECT_EQ(sphere().process.Stderr(), "");
-  EXPECT_EQ(Differences(sphere().x.ReadScreen(area), DrawnPicture()), "");
+  EXPECT_EQ(Compare(sphere().ReadScreen(area), DrawnPicture()), "");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // resize.
 #include <gtest/gtest.h>
 
+#include "e2e/driver/comparison.h"
 #include "e2e/driver/wine_support.h"
 #include "e2e/e2e_support.h"
 
@@ -81,10 +82,10 @@ TEST_P(ResizedWindowTest, KeepsTheDrawingAreaWhereDrawPaintsThePicture) {
   EXPECT_EQ(sphere().WaitForDrawingArea(expected), "");
 
   // Nothing else moved or grew: outside the controls, only background.
-  Image shown = sphere().x.ReadScreen(client);
+  Image shown = sphere().ReadScreen(client);
   Fill(shown, kDrawingArea, kBackground);
   Fill(shown, kDrawButton, kBackground);
-  EXPECT_EQ(Differences(shown, Image(client.width, client.height, kBackground)),
+  EXPECT_EQ(Compare(shown, Image(client.width, client.height, kBackground)),
             "");
 }
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "platform/component.h"
@@ -11,7 +12,7 @@
 namespace platform {
 
 // The application object: owns the forms and runs the event loop.
-class TApplication : public TComponent {
+class TApplication : public TComponent, private FormOwner {
  public:
   explicit TApplication(WidgetSet& widgets)
       : TComponent(nullptr), widgets_(widgets) {}
@@ -49,10 +50,14 @@ class TApplication : public TComponent {
   // Ties a new form to the application: closing the main form ends the
   // program, and a form that goes is forgotten.
   void Adopt(TForm& form, std::function<void()> forget);
+  void FormClosed(TForm& form) override;
+  void FormDestroyed(TForm& form) override;
 
   WidgetSet& widgets_;
   TForm* main_form_ = nullptr;
   bool terminated_ = false;
+  // What clears each form's reference once the form is gone.
+  std::map<const TForm*, std::function<void()>> forget_;
 };
 
 // The one application object, alive while RunProgram runs.

@@ -12,9 +12,16 @@ struct EmbeddedResource {
 };
 
 // The resources an executable carries where the OS has no resource section
-// of its own: a table compiled into it at build time
-// (cmake/embed_resources.cmake makes it). A name may come more than once:
-// an icon, say, with one entry per image.
+// of its own: the table its build compiled into it
+// (cmake/embed_resources.cmake makes one), or none. A name may come more
+// than once: an icon, say, with one entry per image.
 std::span<const EmbeddedResource> EmbeddedResources();
+
+// The build's table hands itself to the library with one of these, made
+// before main runs; an executable has one table at most.
+class EmbeddedResourceTable {
+ public:
+  explicit EmbeddedResourceTable(std::span<const EmbeddedResource> table);
+};
 
 }  // namespace platform

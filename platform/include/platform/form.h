@@ -68,6 +68,17 @@ constexpr PublishedMethod Method(std::string_view name) {
           }};
 }
 
+// What the object that made a form hears of it, after the form's own
+// OnClose and OnDestroy have run: the application ends with its main form.
+class FormOwner {
+ public:
+  virtual void FormClosed(TForm& form) = 0;
+  virtual void FormDestroyed(TForm& form) = 0;
+
+ protected:
+  ~FormOwner() = default;
+};
+
 // A top-level window made from the stored layout named after its class.
 // Left, Top, Width and Height are those of the client area.
 class TForm : public TControl, private FormEvents {
@@ -83,14 +94,15 @@ class TForm : public TControl, private FormEvents {
   // A form is loaded once: its controls live in the window it made.
   void Load(WidgetSet& widgets);
   void Show();
-  // Asks the form to close: OnClose says so to whoever made it.
+  // Asks the form to close: OnClose runs, then its owner hears of it.
   void Close();
+  // Who made the form and hears of its close and its end, if anyone.
+  void SetOwner(FormOwner* owner) { owner_ = owner; }
 
   // Where the form's controls draw; null until the form is loaded.
   NativeForm* NativeWindow() const { return native_.get(); }
 
-  // The application closes its main window here, and forgets a form it
-  // made once the form is gone.
+  // The program's own handlers: a close request, and the form's end.
   TNotifyEvent OnClose;
   TNotifyEvent OnDestroy;
 
@@ -106,6 +118,7 @@ class TForm : public TControl, private FormEvents {
 
   std::string caption_;
   std::unique_ptr<NativeForm> native_;
+  FormOwner* owner_ = nullptr;
 };
 
 }  // namespace platform

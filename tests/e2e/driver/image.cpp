@@ -14,6 +14,8 @@ std::string Hex(platform::TColor c) {
   return text;
 }
 
+}  // namespace
+
 bool Near(platform::TColor a, platform::TColor b, int tolerance) {
   return std::abs(platform::SplitColor(a).r - platform::SplitColor(b).r) <=
              tolerance &&
@@ -22,8 +24,6 @@ bool Near(platform::TColor a, platform::TColor b, int tolerance) {
          std::abs(platform::SplitColor(a).b - platform::SplitColor(b).b) <=
              tolerance;
 }
-
-}  // namespace
 
 Rect Intersect(const Rect& a, const Rect& b) {
   const int left = std::max(a.x, b.x);

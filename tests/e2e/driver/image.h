@@ -38,6 +38,9 @@ Image Crop(const Image& image, const Rect& rect);
 // Sets the part of `image` inside `rect` (clipped to it) to `colour`.
 void Fill(Image& image, const Rect& rect, platform::TColor colour);
 
+// Whether every channel of the one is within `tolerance` of the other's.
+bool Near(platform::TColor a, platform::TColor b, int tolerance);
+
 // Empty when the images have one size and every channel of every pixel is
 // within `tolerance`; else how many pixels differ, with the first few.
 std::string Differences(const Image& shown, const Image& expected,

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "e2e/driver/comparison.h"
 #include "e2e/driver/picture.h"
 #include "e2e/driver/wait.h"
 
@@ -16,6 +17,12 @@ Window FindForm(XSession& x, ChildProcess& process) {
                              ", stderr: " + process.Stderr());
   }
   return *form;
+}
+
+std::unique_ptr<XRelay> RelayFor(const XServer& server,
+                                 const SphereOptions& options) {
+  if (!options.relay) return nullptr;
+  return std::make_unique<XRelay>(server.DisplayName(), *options.relay);
 }
 
 }  // namespace
@@ -33,7 +40,9 @@ SphereProgram::SphereProgram(const Command& command,
     : server(options.server),
       x(server.DisplayName()),
       backdrop(options.backdrop ? x.Backdrop() : None),
-      process(OnDisplay(command, server.DisplayName())),
+      relay(RelayFor(server, options)),
+      process(OnDisplay(command,
+                        relay ? relay->DisplayName() : server.DisplayName())),
       form(FindForm(x, process)) {
   x.Focus(form);
 }
@@ -51,18 +60,51 @@ void SphereProgram::ClickDraw() {
           client.y + kDrawButton.y + kDrawButton.height / 2);
 }
 
+Image SphereProgram::ReadScreen(const Rect& root_rect) {
+  Window shown = form;
+  if (!process.Running() && backdrop != None) {
+    // The server destroys the form with its client's connection, a moment
+    // after the program ended.
+    if (!WaitUntil([&] { return !x.Exists(form); }, kExitTimeout)) {
+      throw std::runtime_error("the form outlived its program");
+    }
+    shown = backdrop;
+  }
+  const std::string in_the_way = x.InTheWay(shown, root_rect);
+  if (!in_the_way.empty()) {
+    throw std::runtime_error("the screen cannot be judged: " + in_the_way);
+  }
+  return x.ReadScreen(root_rect);
+}
+
+void SphereProgram::CatchUp() {
+  try {
+    x.CatchUp(form);
+  } catch (const std::runtime_error& error) {
+    throw std::runtime_error(std::string(error.what()) + "; the program " +
+                             (process.Running() ? "still runs" : "has ended") +
+                             ", stderr: " + process.Stderr());
+  }
+}
+
 std::string SphereProgram::WaitForDrawingArea(const Image& expected,
                                               int tolerance) {
-  std::string differences;
-  const auto shown = [&] {
-    differences = Differences(ReadDrawingArea(), expected, tolerance);
-    return differences.empty();
+  Image shown;
+  const auto matches = [&] {
+    shown = ReadDrawingArea();
+    return Differences(shown, expected, tolerance).empty();
   };
-  // Once it shows, it must still show after the program has handled every
-  // event it had: a repaint it owed must not change it.
-  WaitUntil([&] { return shown() && (x.CatchUp(form), shown()); },
-            kDrawTimeout);
-  return differences;
+  try {
+    // Once it shows, it must still show after the program has handled
+    // every event it had: a repaint it owed must not change it.
+    if (WaitUntil([&] { return matches() && (CatchUp(), matches()); },
+                  kDrawTimeout)) {
+      return {};
+    }
+  } catch (const std::runtime_error& error) {
+    return error.what();
+  }
+  return Compare(shown, expected, tolerance);
 }
 
 }  // namespace e2e

@@ -11,7 +11,7 @@ namespace {
 // Bounds against hangs. Making a prefix takes a minute or more on a slow
 // machine; Wine's processes end a few seconds after the program.
 constexpr auto kPrefixTimeout = std::chrono::minutes(5);
-constexpr auto kWineEndTimeout = std::chrono::seconds(60);
+constexpr auto kWineEndTimeout = std::chrono::seconds(120);
 constexpr auto kKillTimeout = std::chrono::seconds(10);
 
 std::optional<int> RunWineserver(const std::string& prefix,

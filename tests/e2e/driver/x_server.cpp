@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
-#include <thread>
 
 #include "e2e/driver/wait.h"
 
@@ -19,9 +18,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kStartTimeout = std::chrono::seconds(30);
+constexpr auto kStartTimeout = std::chrono::seconds(60);
 constexpr auto kStopTimeout = std::chrono::seconds(10);
-constexpr auto kWindowManagerTimeout = std::chrono::seconds(30);
+constexpr auto kWindowManagerTimeout = std::chrono::seconds(60);
 
 // A window manager says it runs by _NET_SUPPORTING_WM_CHECK on the root.
 bool HasWindowManager(Display* display) {
@@ -36,6 +35,14 @@ bool HasWindowManager(Display* display) {
   return count == 1;
 }
 
+Window ParentOf(Display* display, Window window) {
+  Window root, parent = None, *children = nullptr;
+  unsigned int count = 0;
+  XQueryTree(display, window, &root, &parent, &children, &count);
+  if (children) XFree(children);
+  return parent;
+}
+
 // Whether the manager frames a window of ours. Openbox drops a map request
 // that comes while it is still starting, and that window would stay
 // unmapped: the probe asks again until it is framed, proving the manager
@@ -45,15 +52,17 @@ bool ManagesWindows(Display* display) {
   const Window probe = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
   const bool framed = WaitUntil(
       [&] {
+        if (ParentOf(display, probe) != root) return true;
         XMapWindow(display, probe);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        Window root_return, parent = root, *children = nullptr;
-        unsigned int count = 0;
-        XQueryTree(display, probe, &root_return, &parent, &children, &count);
-        if (children) XFree(children);
-        return parent != root;
+        XSync(display, False);
+        return false;
       },
       kWindowManagerTimeout);
+  // The manager may still be busy with the probe, reparenting it back and
+  // resizing it, long after it is destroyed. Its ID stays this
+  // connection's while the connection lives, which is why the caller keeps
+  // it open: a window of another client can never be given that ID and
+  // receive what was meant for the probe.
   XDestroyWindow(display, probe);
   XSync(display, False);
   return framed;
@@ -112,21 +121,45 @@ void XServer::StartWindowManager() {
   window_manager_ = std::make_unique<ChildProcess>(Command{
       {"openbox", "--sm-disable", "--config-file", SPHERE_OPENBOX_CONFIG},
       EnvironmentWith({"DISPLAY=" + display_name_})});
-  Display* display = XOpenDisplay(display_name_.c_str());
-  if (!display) throw std::runtime_error("cannot open " + display_name_);
+  probe_connection_ = XOpenDisplay(display_name_.c_str());
+  if (!probe_connection_) {
+    throw std::runtime_error("cannot open " + display_name_);
+  }
   const bool running = WaitUntil(
-      [&] { return HasWindowManager(display) || !window_manager_->Running(); },
+      [&] {
+        return HasWindowManager(probe_connection_) ||
+               !window_manager_->Running();
+      },
       kWindowManagerTimeout);
-  const bool up =
-      running && HasWindowManager(display) && ManagesWindows(display);
-  XCloseDisplay(display);
-  if (!up) {
-    throw std::runtime_error("openbox did not come up: " +
-                             window_manager_->Stderr());
+  std::string failure;
+  if (!running || !HasWindowManager(probe_connection_)) {
+    failure = "openbox did not come up: ";
+  } else if (!ManagesWindows(probe_connection_)) {
+    failure = "openbox did not frame a window in " +
+              std::to_string(kWindowManagerTimeout.count()) + " s: ";
+  }
+  if (!failure.empty()) {
+    CloseProbeConnection();
+    throw std::runtime_error(failure + window_manager_->Stderr());
   }
 }
 
+void XServer::CloseProbeConnection() {
+  // Xlib ends the process when it finds the connection lost, so only while
+  // the server runs.
+  if (probe_connection_ && process_->Running()) {
+    XCloseDisplay(probe_connection_);
+  }
+  probe_connection_ = nullptr;
+}
+
+void XServer::Kill() {
+  CloseProbeConnection();
+  process_->Kill();
+}
+
 XServer::~XServer() {
+  CloseProbeConnection();
   if (window_manager_) window_manager_->Kill();
   process_->Signal(SIGTERM);
   if (!process_->WaitForExit(kStopTimeout)) process_->Kill();

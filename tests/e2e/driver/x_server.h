@@ -1,5 +1,7 @@
 #pragma once
 
+#include <X11/Xlib.h>
+
 #include <memory>
 #include <string>
 
@@ -29,14 +31,18 @@ class XServer {
   const std::string& DisplayName() const { return display_name_; }
   pid_t Pid() const { return process_->Pid(); }
   // Kills the server at once (SIGKILL), as a crash would, and waits for it.
-  void Kill() { process_->Kill(); }
+  void Kill();
 
  private:
   void StartWindowManager();
+  void CloseProbeConnection();
 
   std::unique_ptr<ChildProcess> process_;
   std::string display_name_;
   std::unique_ptr<ChildProcess> window_manager_;
+  // The connection that saw the window manager come up, open until the
+  // server stops.
+  Display* probe_connection_ = nullptr;
 };
 
 }  // namespace e2e

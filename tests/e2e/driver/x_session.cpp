@@ -7,10 +7,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include "e2e/driver/wait.h"
@@ -18,9 +19,10 @@
 namespace e2e {
 namespace {
 
-constexpr auto kResizeTimeout = std::chrono::seconds(10);
-constexpr auto kPingTimeout = std::chrono::seconds(30);
-constexpr auto kUnsyncedPause = std::chrono::seconds(1);
+// Bounds against hangs. A program that has to finish a Draw before it
+// answers may take a minute on a slow machine through qemu.
+constexpr auto kResizeTimeout = std::chrono::seconds(60);
+constexpr auto kPingTimeout = std::chrono::seconds(120);
 
 // Windows of another client can go at any moment; the errors that causes
 // are recorded here instead of ending the process, Xlib's default.
@@ -296,6 +298,28 @@ std::optional<XSession::HintedIcon> XSession::IconFromHints(Window window) {
   return icon;
 }
 
+std::vector<int> XSession::IconWidths(Window window) {
+  const Atom icon = XInternAtom(display_, "_NET_WM_ICON", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  ErrorTrap trap(display_);
+  XGetWindowProperty(display_, window, icon, 0, LONG_MAX / 4, False,
+                     XA_CARDINAL, &type, &format, &count, &after, &data);
+  std::vector<int> widths;
+  if (!trap.Failed() && data && format == 32) {
+    // Format-32 data comes as long.
+    const auto* items = reinterpret_cast<const long*>(data);
+    for (unsigned long at = 0; at + 2 <= count;
+         at += 2 + static_cast<unsigned long>(items[at] * items[at + 1])) {
+      widths.push_back(static_cast<int>(items[at]));
+    }
+  }
+  if (data) XFree(data);
+  return widths;
+}
+
 void XSession::RedirectMapping() {
   ErrorTrap trap(display_);
   XSelectInput(display_, root_,
@@ -344,9 +368,18 @@ void XSession::RequestClose(Window window) {
 void XSession::CatchUp(Window window) {
   const Atom ping = XInternAtom(display_, "_NET_WM_PING", False);
   if (!HasProtocol(window, ping)) {
-    std::this_thread::sleep_for(kUnsyncedPause);
-    return;
+    throw std::runtime_error(Named(window) +
+                             " takes no _NET_WM_PING: nothing can tell when "
+                             "its client has caught up");
   }
+  // Twice, the second once the first is answered: a program under Wine
+  // answers as it reads the X events, before it handles the messages they
+  // became, and reads the next ones only once it has handled those.
+  Ping(window, ping);
+  Ping(window, ping);
+}
+
+void XSession::Ping(Window window, Atom ping) {
   // The time field only has to come back; a count tells answers apart.
   const long stamp = ++pings_sent_;
   SendProtocol(window, ping, stamp);
@@ -371,19 +404,38 @@ void XSession::CatchUp(Window window) {
     pollfd connection{ConnectionNumber(display_), POLLIN, 0};
     poll(&connection, 1, static_cast<int>(left.count()));
   }
-  throw std::runtime_error("no answer to _NET_WM_PING");
+  throw std::runtime_error(
+      "no answer in " + std::to_string(kPingTimeout.count()) +
+      " s to _NET_WM_PING number " + std::to_string(stamp) +
+      " of this session, sent to " + Named(window) + ", which " +
+      (!PlacementOf(window)            ? "is gone"
+       : PlacementOf(window)->viewable ? "is viewable"
+                                       : "is not viewable"));
+}
+
+std::string XSession::Named(Window window) {
+  char id[32];
+  std::snprintf(id, sizeof id, "0x%lx", window);
+  const std::string title = Title(window);
+  return std::string(window == backdrop_ ? "the backdrop " : "window ") + id +
+         (title.empty() ? "" : " \"" + title + "\"");
 }
 
 void XSession::Resize(Window window, int width, int height) {
   XResizeWindow(display_, window, static_cast<unsigned>(width),
                 static_cast<unsigned>(height));
   XSync(display_, False);
-  WaitUntil(
-      [&] {
-        const Rect r = ClientRect(window);
-        return r.width == width && r.height == height;
-      },
-      kResizeTimeout);
+  Rect r{};
+  if (!WaitUntil(
+          [&] {
+            r = ClientRect(window);
+            return r.width == width && r.height == height;
+          },
+          kResizeTimeout)) {
+    throw std::runtime_error(Named(window) + " never took the size " +
+                             std::to_string(width) + " x " +
+                             std::to_string(height) + ": it is " + Describe(r));
+  }
 }
 
 Window XSession::Cover(const Rect& root_rect, platform::TColor colour) {
@@ -397,6 +449,7 @@ Window XSession::Cover(const Rect& root_rect, platform::TColor colour) {
       CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
   XMapRaised(display_, cover);
   XSync(display_, False);
+  covers_.push_back(cover);
   return cover;
 }
 
@@ -428,12 +481,15 @@ Window XSession::Backdrop() {
   XLowerWindow(display_, backdrop);
   XMapWindow(display_, backdrop);
   XSync(display_, False);
+  backdrop_ = backdrop;
   return backdrop;
 }
 
 void XSession::Destroy(Window window) {
   XDestroyWindow(display_, window);
   XSync(display_, False);
+  std::erase(covers_, window);
+  if (window == backdrop_) backdrop_ = None;
 }
 
 unsigned long XSession::PixelOf(platform::TColor colour) {
@@ -461,6 +517,102 @@ Image XSession::ReadScreen(const Rect& root_rect) {
   Image image = ColoursOf(shot);
   XDestroyImage(shot);
   return image;
+}
+
+std::optional<XSession::Placement> XSession::PlacementOf(Window window) {
+  XWindowAttributes attributes;
+  int x = 0, y = 0;
+  Window child;
+  ErrorTrap trap(display_);
+  XGetWindowAttributes(display_, window, &attributes);
+  XTranslateCoordinates(display_, window, root_, 0, 0, &x, &y, &child);
+  if (trap.Failed()) return std::nullopt;
+  const int border = attributes.border_width;
+  return Placement{{x - border, y - border, attributes.width + 2 * border,
+                    attributes.height + 2 * border},
+                   attributes.map_state == IsViewable};
+}
+
+std::string XSession::Described(Window window, const Rect& outer) {
+  return Named(window) + " (" + Describe(outer) + ")";
+}
+
+Window XSession::ParentOf(Window window) {
+  Window root, parent = None, *children = nullptr;
+  unsigned int count = 0;
+  ErrorTrap trap(display_);
+  XQueryTree(display_, window, &root, &parent, &children, &count);
+  if (children) XFree(children);
+  return trap.Failed() ? None : parent;
+}
+
+// Below every other viewable window, and over the whole screen: what
+// windows above it leave behind must be all it shows.
+std::string XSession::BackdropOutOfPlace() {
+  if (backdrop_ == None) return {};
+  const std::optional<Placement> placement = PlacementOf(backdrop_);
+  if (!placement) return "the backdrop is gone";
+  std::vector<std::string> wrong;
+  if (!placement->viewable) wrong.push_back("is not viewable");
+  const int screen = DefaultScreen(display_);
+  const Rect& r = placement->outer;
+  if (r.x != 0 || r.y != 0 || r.width != DisplayWidth(display_, screen) ||
+      r.height != DisplayHeight(display_, screen)) {
+    wrong.push_back("does not cover the screen");
+  }
+  const std::vector<Window> bottom_up = Children(root_);
+  if (ParentOf(backdrop_) != root_) {
+    wrong.push_back("is not a child of the root");
+  } else if (placement->viewable && bottom_up.front() != backdrop_) {
+    const Window below = bottom_up.front();
+    const std::optional<Placement> p = PlacementOf(below);
+    wrong.push_back("lies above " +
+                    (p ? Described(below, p->outer) : "a window now gone"));
+  }
+  if (wrong.empty()) return {};
+  std::string text = Described(backdrop_, r);
+  for (std::size_t i = 0; i < wrong.size(); ++i) {
+    text += (i == 0 ? " " : " and ") + wrong[i];
+  }
+  return text;
+}
+
+std::string XSession::InTheWay(Window window, const Rect& root_rect) {
+  std::vector<std::string> found;
+  if (std::string backdrop = BackdropOutOfPlace(); !backdrop.empty()) {
+    found.push_back(std::move(backdrop));
+  }
+  for (Window w = window; w != root_;) {
+    const Window parent = ParentOf(w);
+    if (parent == None) {
+      found.push_back(w == window ? "the window is gone"
+                                  : "a window it lies in is gone");
+      break;
+    }
+    // Stacked bottom to top: the siblings after it lie above it.
+    const std::vector<Window> siblings = Children(parent);
+    const auto self = std::find(siblings.begin(), siblings.end(), w);
+    if (self == siblings.end()) {
+      found.push_back(w == window ? "the window is not viewable"
+                                  : "a window it lies in is not viewable");
+      break;
+    }
+    for (auto above = self + 1; above != siblings.end(); ++above) {
+      if (std::find(covers_.begin(), covers_.end(), *above) != covers_.end()) {
+        continue;
+      }
+      const std::optional<Placement> p = PlacementOf(*above);
+      if (!p || !p->viewable) continue;
+      const Rect overlap = Intersect(p->outer, root_rect);
+      if (overlap.width == 0 || overlap.height == 0) continue;
+      found.push_back(Described(*above, p->outer) + " lies above " +
+                      Named(window) + ", over " + Describe(overlap));
+    }
+    w = parent;
+  }
+  std::string text;
+  for (const std::string& f : found) text += (text.empty() ? "" : "; ") + f;
+  return text;
 }
 
 Image XSession::ColoursOf(XImage* shot) {

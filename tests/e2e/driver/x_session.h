@@ -33,6 +33,7 @@ class XSession {
   std::vector<Window> WindowsTitled(std::string_view title);
   // The viewable windows right below `window`, bottom to top.
   std::vector<Window> Children(Window window);
+  bool Exists(Window window) { return PlacementOf(window).has_value(); }
   // WM_NAME; empty for a window that has none or is gone.
   std::string Title(Window window);
   // The inside of the window: its position on the root and its size. Throws
@@ -64,6 +65,9 @@ class XSession {
     std::vector<int> mask;
   };
   std::optional<HintedIcon> IconFromHints(Window window);
+  // The width of each image _NET_WM_ICON holds, in its order (they are
+  // square).
+  std::vector<int> IconWidths(Window window);
 
   // What a window manager does first: from now on, the top-levels of
   // other clients wait for this session to map them.
@@ -76,12 +80,14 @@ class XSession {
 
   // WM_DELETE_WINDOW, as a window manager sends it for the close box.
   void RequestClose(Window window);
-  // Resizes and waits (boundedly) until the window has the new size.
+  // Resizes and waits until the window has the new size; throws
+  // std::runtime_error when it never does.
   void Resize(Window window, int width, int height);
 
   // Returns once the window's client has handled what was sent to it so
-  // far and the server has done what that asked for: by _NET_WM_PING where
-  // the window takes it, else after a pause that can only make it likely.
+  // far and the server has done what that asked for, as its answers to
+  // _NET_WM_PING tell. Throws std::runtime_error, naming the ping and the
+  // window, when an answer never comes or the window takes no pings.
   void CatchUp(Window window);
 
   // A window of our own over the whole screen, below every window made
@@ -98,6 +104,12 @@ class XSession {
   // The screen as shown there, whatever windows make it up. The rectangle
   // must lie on the screen.
   Image ReadScreen(const Rect& root_rect);
+  // What would come between `window` and a read of the screen over
+  // `root_rect`: a viewable window stacked above it, or above one of its
+  // ancestors, that overlaps the rectangle, unless it is a cover of this
+  // session's; and the backdrop, when it is not whole at the bottom. Each
+  // named with its geometry; empty when nothing does.
+  std::string InTheWay(Window window, const Rect& root_rect);
   // How far, per colour channel, what the screen shows may be from the
   // colour asked for: 0 when every channel has 8 bits.
   int ColourTolerance() const;
@@ -107,15 +119,31 @@ class XSession {
   void SendToRoot(Window window, const char* message, long data0, long data1);
   bool HasProtocol(Window window, Atom protocol);
   void SendProtocol(Window window, Atom protocol, long time = CurrentTime);
+  void Ping(Window window, Atom ping);
+  // The window's ID and title, to name it in messages.
+  std::string Named(Window window);
   unsigned long PixelOf(platform::TColor colour);
   // An image read from the server in the screen's visual, as colours.
   Image ColoursOf(XImage* image);
   void FindBelow(Window parent, std::string_view title,
                  std::vector<Window>& found);
 
+  // The window and its border on the root; nothing when it is gone.
+  struct Placement {
+    Rect outer;
+    bool viewable;
+  };
+  std::optional<Placement> PlacementOf(Window window);
+  // None when the window is gone.
+  Window ParentOf(Window window);
+  std::string Described(Window window, const Rect& outer);
+  std::string BackdropOutOfPlace();
+
   Display* display_;
   Window root_;
   long pings_sent_ = 0;
+  std::vector<Window> covers_;
+  Window backdrop_ = None;
 };
 
 }  // namespace e2e

@@ -151,6 +151,33 @@ TEST_F(FormTest, RunShowsFocusesAndEndsWhenTheMainFormCloses) {
   EXPECT_EQ(widgets.queue.size(), 1u);
 }
 
+// A program's own OnClose and OnDestroy run first, and closing or freeing
+// the main form still ends the program.
+TEST_F(FormTest, TheProgramsOwnHandlersRunFirstAndTheMainFormStillEnds) {
+  widgets.resources["TTESTFORM"] = kLayout;
+  application.CreateForm(form);
+  FakeWidgetSet::Form& native = *widgets.forms[0];
+  std::vector<std::string> heard;
+  form->OnClose = [&](platform::TObject* sender) {
+    EXPECT_EQ(sender, form);
+    heard.push_back(application.Terminated() ? "close after" : "close");
+  };
+  form->OnDestroy = [&](platform::TObject* sender) {
+    EXPECT_EQ(sender, form);
+    heard.push_back(application.MainForm() ? "destroy" : "destroy after");
+  };
+  widgets.queue.push_back([&] { native.events->CloseRequested(); });
+  widgets.queue.push_back([&] { native.buttons[0]->events->Clicked(); });
+  application.Run();
+  EXPECT_EQ(widgets.queue.size(), 1u) << "the close did not end the program";
+  EXPECT_TRUE(form->clicks.empty());
+
+  delete form;
+  EXPECT_EQ(heard, (std::vector<std::string>{"close", "destroy"}));
+  EXPECT_EQ(form, nullptr);
+  EXPECT_EQ(application.MainForm(), nullptr);
+}
+
 TEST_F(FormTest, RunEndsWhenTheDesktopSessionEnds) {
   widgets.resources["TTESTFORM"] = kLayout;
   application.CreateForm(form);

@@ -326,4 +326,43 @@ TEST(IconProperty, LaysOutEachImageAsWidthHeightPixels) {
   EXPECT_EQ(platform::x11::IconProperty(images), expected);
 }
 
+// The application icon's sizes as the property holds them: 89,612 items in
+// all, more than a server without BIG-REQUESTS takes in one request.
+std::vector<long> IconOfSizes(const std::vector<int>& sizes) {
+  std::vector<platform::x11::IconImage> images;
+  for (const int size : sizes) {
+    images.push_back({size, size,
+                      std::vector<std::uint32_t>(
+                          static_cast<std::size_t>(size) * size, 0xFF0000FFu)});
+  }
+  return platform::x11::IconProperty(images);
+}
+
+TEST(IconsThatFit, LeavesOutTheLargestImagesFirst) {
+  const std::vector<int> all = {256, 128, 64, 48, 32, 16};
+  const std::size_t everything = IconOfSizes(all).size();
+  // A core request's data, 65,535 units less ChangeProperty's six.
+  constexpr std::size_t kCoreLimit = 65529;
+  struct Case {
+    std::size_t max_items;
+    std::vector<int> kept;
+  } cases[] = {
+      {everything, all},
+      {everything - 1, {128, 64, 48, 32, 16}},
+      {kCoreLimit, {128, 64, 48, 32, 16}},
+      {16384 + 2, {64, 48, 32, 16}},
+      {2 + 256, {16}},
+      {2 + 255, {}},
+      {0, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::x11::IconsThatFit(IconOfSizes(all), c.max_items),
+              IconOfSizes(c.kept))
+        << "within " << c.max_items;
+  }
+  // Wherever the largest lies, the others keep their order.
+  EXPECT_EQ(platform::x11::IconsThatFit(IconOfSizes({16, 256, 32}), 2000),
+            IconOfSizes({16, 32}));
+}
+
 }  // namespace
