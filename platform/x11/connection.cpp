@@ -156,8 +156,9 @@ Connection::Connection(std::string_view program)
 }
 
 Connection::~Connection() {
-  g_connection = nullptr;
+  // Closing still reads what the server sent last, through the handlers.
   XCloseDisplay(display_);
+  g_connection = nullptr;
 }
 
 void Connection::Add(Window window, Window top_level, EventTarget& target) {

@@ -157,6 +157,15 @@ INSTANTIATE_TEST_SUITE_P(
                   false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Closing reads what the server sent last: here the DestroyNotify of a
+// window the program itself just destroyed, as a form's end leaves it.
+TEST_F(DestroyedWindowTest, ClosesWithADestroyNotifyStillToRead) {
+  connection_->Remove(child_);
+  connection_->Remove(form_);
+  XDestroyWindow(connection_->display(), form_);
+  connection_.reset();
+}
+
 // The handler itself, in a process of its own: a death test re-runs the
 // test there, server and all, instead of sharing this one's connection.
 class ErrorEndTest : public DestroyedWindowTest {
