@@ -1,6 +1,7 @@
 #include "connection.h"
 
 #include <X11/XKBlib.h>
+#include <X11/extensions/render.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "destroy_watch.h"
 #include "platform/exception.h"
 
 namespace platform::x11 {
@@ -18,6 +20,9 @@ namespace {
 // The program's name for the fault lines, kept where the handlers can read
 // it without allocating: they run with Xlib's C code on the stack.
 char g_program[64] = "?";
+
+// For the handlers, which Xlib calls with the display alone.
+Connection* g_connection = nullptr;
 
 // The one error an ExpectedError lets through, and whether it came.
 int g_expected_request = -1;
@@ -42,6 +47,11 @@ int OnProtocolError(Display* display, XErrorEvent* error) {
       error->error_code == g_expected_error) {
     g_expected_happened = true;
     return 0;
+  }
+  // Its DestroyNotify, read already, ends the program as closed once
+  // dispatched: so does the error, which may come first.
+  if (g_connection && g_connection->ComesOfADestroyedWindow(*error)) {
+    Connection::EndAsClosed();
   }
   char what[160] = {};
   XGetErrorText(display, error->error_code, what, sizeof what);
@@ -133,9 +143,24 @@ Connection::Connection(std::string_view program)
   Bool supported = False;
   XkbSetDetectableAutoRepeat(display_, True, &supported);
   detectable_auto_repeat_ = supported;
+
+  int opcode = 0, first_event = 0, first_error = 0;
+  if (XQueryExtension(display_, "RENDER", &opcode, &first_event,
+                      &first_error)) {
+    bad_picture_ = first_error + BadPicture;
+  }
+  g_connection = this;
+  // Known as soon as read: the errors the destruction causes can come in
+  // the same read, and they are handled before the event is dispatched.
+  WatchDestroyNotify(
+      display_, [](Window window) { g_connection->NoteDestroyed(window); });
 }
 
-Connection::~Connection() { XCloseDisplay(display_); }
+Connection::~Connection() {
+  // Closing still reads what the server sent last, through the handlers.
+  XCloseDisplay(display_);
+  g_connection = nullptr;
+}
 
 void Connection::Add(Window window, Window top_level, EventTarget& target) {
   entries_[window] = {top_level, &target};
@@ -198,6 +223,27 @@ void Connection::Dispatch(XEvent& event) {
 }
 
 void Connection::EndAsClosed() { Die(0); }
+
+void Connection::NoteDestroyed(Window window) {
+  const auto entry = entries_.find(window);
+  if (entry == entries_.end()) return;
+  entry->second.destroyed = true;
+  any_destroyed_ = true;
+}
+
+bool Connection::IsDestroyed(Window window) const {
+  const auto entry = entries_.find(window);
+  return entry != entries_.end() &&
+         (entry->second.destroyed || (entry->second.top_level != window &&
+                                      IsDestroyed(entry->second.top_level)));
+}
+
+bool Connection::ComesOfADestroyedWindow(const XErrorEvent& error) const {
+  if (error.error_code == BadWindow || error.error_code == BadDrawable) {
+    return IsDestroyed(error.resourceid);
+  }
+  return any_destroyed_ && error.error_code == bad_picture_;
+}
 
 bool Connection::IsProtocol(const XEvent& event, Atom protocol) const {
   return event.type == ClientMessage &&

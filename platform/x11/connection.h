@@ -35,7 +35,8 @@ class EventTarget {
 // dispatch of each event to the object that owns its window. Every X fault
 // ends the process at once with one line on stderr that starts with
 // `program`: a lost connection (the server died, even in the middle of a
-// drawing) and any protocol error.
+// drawing) and any protocol error, but for the errors that come of a window
+// another client destroyed: those end it as closed. One per process.
 class Connection {
  public:
   // Opens $DISPLAY. Throws platform::Exception naming the display when
@@ -72,6 +73,12 @@ class Connection {
   // to free them again.
   [[noreturn]] static void EndAsClosed();
 
+  // Whether the error comes of a window of ours that another client
+  // destroyed, its DestroyNotify read but maybe not yet dispatched: a
+  // request on that window or one inside it, or text drawn there through
+  // the Render picture the server freed with it.
+  bool ComesOfADestroyedWindow(const XErrorEvent& error) const;
+
   // While it lives, that one error of that one request is expected and
   // dropped; any other still ends the process.
   class ExpectedError {
@@ -105,6 +112,7 @@ class Connection {
   struct Entry {
     Window top_level;
     EventTarget* target;
+    bool destroyed = false;  // by another client: ours are removed first
   };
   // Without XKB's detectable auto-repeat, how long a key's release waits
   // for the press that would make it a repeat: the two may come apart on
@@ -116,12 +124,16 @@ class Connection {
   // Whether an event is queued, or comes within `wait`.
   bool EventWithin(std::chrono::milliseconds wait);
   void Dispatch(XEvent& event);
+  void NoteDestroyed(Window window);
+  bool IsDestroyed(Window window) const;
 
   Display* display_;
   int screen_;
   Atoms atoms_;
   bool detectable_auto_repeat_ = false;
   std::unordered_map<Window, Entry> entries_;
+  bool any_destroyed_ = false;
+  int bad_picture_ = -1;  // Render's error code, where the server has it
   Window modal_ = None;
 };
 
