@@ -299,24 +299,12 @@ std::optional<XSession::HintedIcon> XSession::IconFromHints(Window window) {
 }
 
 std::vector<int> XSession::IconWidths(Window window) {
-  const Atom icon = XInternAtom(display_, "_NET_WM_ICON", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  ErrorTrap trap(display_);
-  XGetWindowProperty(display_, window, icon, 0, LONG_MAX / 4, False,
-                     XA_CARDINAL, &type, &format, &count, &after, &data);
+  const std::vector<std::uint32_t> items = NetWmIcon(window);
   std::vector<int> widths;
-  if (!trap.Failed() && data && format == 32) {
-    // Format-32 data comes as long.
-    const auto* items = reinterpret_cast<const long*>(data);
-    for (unsigned long at = 0; at + 2 <= count;
-         at += 2 + static_cast<unsigned long>(items[at] * items[at + 1])) {
-      widths.push_back(static_cast<int>(items[at]));
-    }
+  for (std::size_t at = 0; at + 2 <= items.size();
+       at += 2 + std::size_t{items[at]} * items[at + 1]) {
+    widths.push_back(static_cast<int>(items[at]));
   }
-  if (data) XFree(data);
   return widths;
 }
 
