@@ -2,6 +2,24 @@
 
 namespace platform {
 
+// A control's place on a form is the form's to keep: these are here.
+TControl::~TControl() { SetParent(nullptr); }
+
+void TControl::SetParent(TForm* parent) {
+  if (parent == parent_) return;
+  if (parent_) parent_->RemoveControl(*this);
+  parent_ = parent;
+  if (parent_) parent_->InsertControl(*this);
+}
+
+bool TControl::Focused() const {
+  return parent_ && parent_->ActiveControl() == this;
+}
+
+void TControl::TookFocus() {
+  if (parent_) parent_->ControlTookFocus(*this);
+}
+
 TForm::~TForm() {
   // Controls hold native parts that live inside the native window.
   DestroyComponents();
