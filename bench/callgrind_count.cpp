@@ -6,14 +6,15 @@
 #include <fstream>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "e2e/driver/wait.h"
 
 namespace bench {
 namespace {
 
-// A bound against hangs: callgrind writes a dump in well under a second.
-constexpr std::chrono::seconds kDumpTimeout{60};
+// A bound against hangs: callgrind answers in well under a second.
+constexpr std::chrono::seconds kControlTimeout{60};
 
 // The "totals:" (or, from older callgrinds, "summary:") line of one dump:
 // its instructions, the only event counted. Callgrind writes it last.
@@ -33,10 +34,19 @@ std::filesystem::path DumpFile(const std::filesystem::path& folder,
   return folder / ("out." + std::to_string(number));
 }
 
+// callgrind_control with that option, for the program `pid`.
+void Control(const char* option, pid_t pid) {
+  e2e::ChildProcess control({{"callgrind_control", option, std::to_string(pid)},
+                             e2e::EnvironmentWith({})});
+  if (control.WaitForExit(kControlTimeout) != 0) {
+    throw std::runtime_error(std::string("callgrind_control ") + option +
+                             " failed: " + control.Stdout() + control.Stderr());
+  }
+}
+
 }  // namespace
 
-InstructionCount::InstructionCount(std::string function)
-    : function_(std::move(function)) {
+InstructionCount::InstructionCount() {
   std::string folder =
       (std::filesystem::temp_directory_path() / "callgrind.XXXXXX").string();
   if (!mkdtemp(folder.data())) {
@@ -52,33 +62,25 @@ InstructionCount::~InstructionCount() {
 
 e2e::Command InstructionCount::Wrap(e2e::Command command) const {
   std::vector<std::string> argv = {
-      "valgrind",
-      "--tool=callgrind",
-      "--quiet",
-      "--collect-atstart=no",
-      "--toggle-collect=" + function_,
-      "--dump-after=" + function_,
+      "valgrind", "--tool=callgrind", "--quiet",
       "--callgrind-out-file=" + (folder_ / "out").string()};
   argv.insert(argv.end(), command.argv.begin(), command.argv.end());
   command.argv = std::move(argv);
   return command;
 }
 
+void InstructionCount::Zero(pid_t pid) const { Control("--zero", pid); }
+
 void InstructionCount::Dump(pid_t pid, int number) const {
-  e2e::ChildProcess control(
-      {{"callgrind_control", "--dump", std::to_string(pid)},
-       e2e::EnvironmentWith({})});
-  const bool asked = control.WaitForExit(kDumpTimeout) == 0;
+  Control("--dump", pid);
   const auto dump = DumpFile(folder_, number);
-  if (!asked || !e2e::WaitUntil([&] { return TotalOf(dump).has_value(); },
-                                kDumpTimeout)) {
-    throw std::runtime_error("callgrind wrote no dump " + dump.string() +
-                             "; callgrind_control said: " + control.Stdout() +
-                             control.Stderr());
+  if (!e2e::WaitUntil([&] { return TotalOf(dump).has_value(); },
+                      kControlTimeout)) {
+    throw std::runtime_error("callgrind wrote no " + dump.string());
   }
 }
 
-std::vector<long long> InstructionCount::PerCall() const {
+std::vector<long long> InstructionCount::PerDump() const {
   // Dumps are out.1, out.2, ...; "out" itself holds what followed the last.
   std::vector<long long> counts;
   for (int number = 1;; ++number) {
@@ -87,9 +89,6 @@ std::vector<long long> InstructionCount::PerCall() const {
     const auto total = TotalOf(dump);
     if (!total) throw std::runtime_error("no total in " + dump.string());
     counts.push_back(*total);
-  }
-  if (counts.empty()) {
-    throw std::runtime_error("callgrind counted no call of " + function_);
   }
   return counts;
 }

@@ -3,39 +3,38 @@
 #include <sys/types.h>
 
 #include <filesystem>
-#include <string>
 #include <vector>
 
 #include "e2e/driver/child_process.h"
 
 namespace bench {
 
-// Counts with callgrind the instructions a program executes inside one
-// function and all it calls, shared libraries included: collection is on
-// only while that function runs. The counts are written out and zeroed at
-// each dump, which the program asks for (CALLGRIND_DUMP_STATS) or which
-// Dump asks for it, so that each call can have its own.
+// Counts with callgrind the instructions a program executes, shared
+// libraries included, between a zero and a dump of its counts: a figure
+// that does not move with the machine's load. The program asks for those
+// itself (CALLGRIND_ZERO_STATS, CALLGRIND_DUMP_STATS) or Zero and Dump ask
+// for it, for a program that is not ours to change.
 class InstructionCount {
  public:
-  // `function` as callgrind names it; * matches any characters.
-  explicit InstructionCount(std::string function);
+  InstructionCount();
   ~InstructionCount();
   InstructionCount(const InstructionCount&) = delete;
   InstructionCount& operator=(const InstructionCount&) = delete;
 
-  // `command` run under callgrind, counting as above.
+  // `command` run under callgrind.
   e2e::Command Wrap(e2e::Command command) const;
-  // Has the program `pid` write out its counts so far, and zero them, as
-  // it would for a dump it asked for itself; returns once the dump, its
-  // `number`th, is written. For a program that cannot ask, since it is not
-  // ours to change. Throws std::runtime_error when the dump does not come.
+  // Zeroes the counts of the program `pid`. Throws std::runtime_error when
+  // callgrind cannot be reached.
+  void Zero(pid_t pid) const;
+  // Has the program `pid` write out its counts since the last zero;
+  // returns once that dump, its `number`th, is written. Throws
+  // std::runtime_error when it does not come.
   void Dump(pid_t pid, int number) const;
   // The instructions of each dump, in order: read once the program has
   // ended. Throws std::runtime_error when a count cannot be read.
-  std::vector<long long> PerCall() const;
+  std::vector<long long> PerDump() const;
 
  private:
-  std::string function_;
   std::filesystem::path folder_;
 };
 

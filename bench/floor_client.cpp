@@ -1,7 +1,8 @@
 // The floor as a program of its own, for an instruction count of its
 // client side alone: maps a bench window at the given place, works out the
-// Draw's writes, then draws them twice, each time by DrawFloor, and after
-// each asks callgrind, when it runs under it, to write out its counts.
+// Draw's writes, then draws them twice, each time by DrawFloor and XSync,
+// with callgrind's counts zeroed before and written out after, when it
+// runs under callgrind.
 //
 //   floor_client DISPLAY LEFT TOP WIDTH HEIGHT
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     window.Show(true);
     const std::vector<bench::Write> writes = bench::DrawWrites();
     for (int run = 0; run < 2; ++run) {
+      CALLGRIND_ZERO_STATS;
       bench::DrawFloor(window, writes);
       window.Sync();
       CALLGRIND_DUMP_STATS;

@@ -7,9 +7,13 @@
 // - the bare loop: the renderer with XSetForeground plus XDrawPoint per
 //   pixel on one GC. A weak baseline: every colour change is a request.
 //
-// 1. The client's instructions a point, counted with callgrind from the
-//    click handler down (Xlib included), against the floor's: a figure
-//    that does not move with the machine's load. The second Draw of each
+// 1. The client's instructions a point, counted with callgrind (Xlib
+//    included), against the floor's: a figure that does not move with the
+//    machine's load. The program's count runs from its idle state before
+//    the click to its answer to the ping behind it, as inlining leaves no
+//    function to start it from; what else it runs then (the button's
+//    repaints, the answer) is under 0.1 instruction a point. The floor's
+//    runs over DrawFloor and the XSync after it. Of each the second Draw
 //    is counted, when the pens of every colour exist.
 // 2. Click to last pixel, in two placements: the program and the server
 //    on one processor, where the wall time is the sum of both sides' work,
@@ -71,20 +75,23 @@ double WarmPerPoint(const std::vector<long long>& counts) {
 }
 
 double OursPerPoint() {
-  const bench::InstructionCount count("TForm1::Button1Click*");
+  const bench::InstructionCount count;
   e2e::SphereProgram sphere(count.Wrap(SphereCommand()));
+  const pid_t pid = sphere.process.Pid();
   for (int draw = 1; draw <= 2; ++draw) {
+    sphere.x.CatchUp(sphere.form);
+    count.Zero(pid);
     sphere.ClickDraw();
     sphere.x.CatchUp(sphere.form);
-    count.Dump(sphere.process.Pid(), draw);
+    count.Dump(pid, draw);
   }
   sphere.x.RequestClose(sphere.form);
   sphere.process.WaitForExit(e2e::kExitTimeout);
-  return WarmPerPoint(count.PerCall());
+  return WarmPerPoint(count.PerDump());
 }
 
 double FloorPerPoint() {
-  const bench::InstructionCount count("bench::DrawFloor*");
+  const bench::InstructionCount count;
   e2e::XServer server;
   const e2e::Rect& c = e2e::kDrawingArea;
   const std::vector<std::string> place = {std::to_string(0), std::to_string(0),
@@ -97,7 +104,7 @@ double FloorPerPoint() {
   if (floor.WaitForExit(e2e::kDrawTimeout) != 0) {
     throw std::runtime_error("the floor's client failed: " + floor.Stderr());
   }
-  return WarmPerPoint(count.PerCall());
+  return WarmPerPoint(count.PerDump());
 }
 
 void CountInstructions() {

@@ -4,12 +4,14 @@
 # whenever a file changes. A name may be given more than once.
 set(SPHERE_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed_resources_script.cmake)
 
-# The application icon "MAINICON" as the X11 widget set takes it: one PNG
-# per size, the largest first.
+# The application icon "MAINICON" as the X11 widget set takes it: one image
+# per size, the largest first, each made from its PNG at build time by
+# tools/icon_pixels (the target sphere_icon_images).
+set(SPHERE_ICON_IMAGES_DIR ${PROJECT_BINARY_DIR}/icon-images)
 set(SPHERE_ICON_RESOURCES)
 foreach(size 256 128 64 48 32 16)
   list(APPEND SPHERE_ICON_RESOURCES MAINICON
-       ${PROJECT_SOURCE_DIR}/resources/icons/sphere-${size}.png)
+       ${SPHERE_ICON_IMAGES_DIR}/sphere-${size}.argb)
 endforeach()
 
 # The manifest names the machine the Windows programs are built for.
@@ -49,6 +51,9 @@ function(sphere_embed_resources target)
     COMMENT "Embedding resources of ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE ${output})
+  if(TARGET sphere_icon_images)
+    add_dependencies(${target} sphere_icon_images)
+  endif()
 endfunction()
 
 # sphere_program_resources(<target> [LAYOUT <file>])

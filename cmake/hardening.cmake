@@ -14,6 +14,10 @@ set(_sphere_link_flags "${CMAKE_EXE_LINKER_FLAGS}")
 include(CheckPIESupported)
 check_pie_supported()
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+# Our libraries are static and end up in executables only, where nothing
+# can interpose their functions: without this, position-independent code
+# may not inline one global function into another.
+add_compile_options(-fno-semantic-interposition)
 
 if(NOT _sphere_cxx_flags MATCHES "-f(no-)?stack-protector")
   add_compile_options(-fstack-protector-strong)

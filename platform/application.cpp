@@ -15,12 +15,20 @@ void TApplication::Adopt(TForm& form, std::function<void()> forget) {
   form.SetOwner(this);
 }
 
+void TApplication::Loaded(TForm& form) {
+  if (main_form_) return;
+  main_form_ = &form;
+  widgets_.SetMainForm(form.NativeWindow());
+}
+
 void TApplication::FormClosed(TForm& form) {
   if (&form == main_form_) Terminate();
 }
 
 void TApplication::FormDestroyed(TForm& form) {
   if (&form == main_form_) {
+    // Before its native window goes.
+    widgets_.SetMainForm(nullptr);
     main_form_ = nullptr;
     Terminate();
   }

@@ -26,6 +26,8 @@ std::string UpperCase(std::string_view name) {
 TForm::~TForm() {
   // Controls hold native parts that live inside the native window.
   DestroyComponents();
+  // Those placed here by others stay, without a parent.
+  while (!controls_.empty()) controls_.back()->SetParent(nullptr);
   if (OnDestroy) OnDestroy(this);
   if (owner_) owner_->FormDestroyed(*this);
 }
@@ -35,36 +37,28 @@ const FormClass& TForm::ClassInfo() const {
   return kClass;
 }
 
-void TForm::SetCaption(std::string caption) {
-  caption_ = std::move(caption);
-  if (native_) native_->SetCaption(caption_);
+void TForm::RemoveControl(TControl& control) {
+  std::erase(controls_, &control);
+  if (active_ == &control) SetActiveControl(nullptr);
 }
 
-void TForm::SetBounds(const Bounds& bounds) {
-  TControl::SetBounds(bounds);
-  if (native_) native_->SetBounds(bounds);
+void TForm::ControlTookFocus(TControl& control) {
+  if (active_ != &control) SetActiveControl(&control);
 }
 
-bool TForm::SetProperty(std::string_view name, const LayoutValue& value) {
-  if (name == "Caption") {
-    SetCaption(std::string(StringValue(name, value)));
-    return true;
-  }
-  return TControl::SetProperty(name, value);
+void TForm::SetActiveControl(TControl* control) {
+  active_ = control;
+  if (focus_listener_) focus_listener_->ActiveControlChanged(*this);
 }
 
 void TForm::Load(WidgetSet& widgets) {
-  if (native_) {
+  if (Peer()) {
     throw Exception("form " + std::string(ClassInfo().name) +
                     " is loaded already");
   }
   ReadStoredLayout(widgets);
-  native_ = widgets.CreateForm(*this, BoundsRect(), caption_);
-  for (int i = 0; i < ComponentCount(); ++i) {
-    if (auto* control = dynamic_cast<TControl*>(Component(i))) {
-      control->CreateNative(*native_);
-    }
-  }
+  Attach(widgets.CreateForm(*this));
+  for (TControl* control : controls_) control->CreateNative(*Peer());
 }
 
 void TForm::ReadStoredLayout(WidgetSet& widgets) {
@@ -86,16 +80,15 @@ void TForm::ReadStoredLayout(WidgetSet& widgets) {
 }
 
 void TForm::Show() {
-  if (!native_) return;
-  native_->Show();
+  if (!Peer()) return;
+  Peer()->Show();
   FocusFirstControl();
 }
 
 void TForm::FocusFirstControl() {
   TControl* first = nullptr;
-  for (int i = 0; i < ComponentCount(); ++i) {
-    auto* control = dynamic_cast<TControl*>(Component(i));
-    if (control && control->TabStop() &&
+  for (TControl* control : controls_) {
+    if (control->TabStop() &&
         (!first || control->TabOrder() < first->TabOrder())) {
       first = control;
     }

@@ -6,9 +6,11 @@ set -euo pipefail
 
 run_packages=(
   build-essential cmake
-  # The X11 widget set: Xlib, Xft with fontconfig, a font for captions, and
-  # libpng for the icon.
+  # The X11 widget set: Xlib, Xft with fontconfig, a font for captions,
+  # libpng for the icon, and Xlib's xcb for requests sent ahead of their
+  # replies.
   libx11-dev libxft-dev libfontconfig-dev fonts-dejavu-core libpng-dev
+  libx11-xcb-dev
 )
 test_packages=(
   libgtest-dev libbenchmark-dev clang-format
@@ -24,7 +26,8 @@ test_packages=(
   # beside the host's, and qemu to run its programs (with the arm64 C++
   # runtime).
   g++-aarch64-linux-gnu libx11-dev:arm64 libxft-dev:arm64
-  libfontconfig-dev:arm64 libpng-dev:arm64 qemu-user-static libstdc++6:arm64
+  libfontconfig-dev:arm64 libpng-dev:arm64 libx11-xcb-dev:arm64
+  qemu-user-static libstdc++6:arm64
   # Sanitizers, Valgrind, libFuzzer, and the desktop entry's checker.
   clang libclang-rt-14-dev valgrind desktop-file-utils
   # The packages: the Windows installer's maker, and the checkers of the
@@ -32,8 +35,9 @@ test_packages=(
   nsis lintian appstream man-db
 )
 
+package_set=${1:-test}
 packages=("${run_packages[@]}")
-case "${1:-test}" in
+case "$package_set" in
   run) ;;
   test) packages+=("${test_packages[@]}") ;;
   *)
@@ -49,14 +53,34 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
+# What installs them, for the user to run when this script cannot.
+here=$(cd "$(dirname "$0")" && pwd)
+install_command="bash $(printf %q "$here")/install-deps.sh $package_set"
+fail() {
+  echo "install-deps.sh: missing packages: ${missing[*]}" >&2
+  echo "install-deps.sh: $*" >&2
+  exit 1
+}
+# Root installs; anyone else through sudo, which resets the environment:
+# apt's frontend is passed through it, or debconf asks on the terminal.
+as_root=(env DEBIAN_FRONTEND=noninteractive)
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null ||
+    fail "installing them needs root; as root, run: $install_command"
+  # With no terminal (a launcher, a pipeline, setsid) sudo can ask for no
+  # password, and would only fail with a word of its own.
+  sudo -n true 2>/dev/null || (: </dev/tty) 2>/dev/null ||
+    fail "sudo cannot ask for a password without a terminal;" \
+      "from a terminal, run: sudo $install_command"
+  as_root=(sudo "${as_root[@]}")
+fi
+echo "install-deps.sh: installing ${#missing[@]} packages from Debian's" \
+  "archive, with what they need: ${missing[*]}"
 # wine32 comes from the i386 archive, the arm64 libraries from arm64's.
 for arch in $(printf '%s\n' "${missing[@]}" | sed -n 's/.*:\(.*\)$/\1/p' |
   sort -u); do
   dpkg --print-foreign-architectures | grep -qx "$arch" ||
-    "${sudo[@]}" dpkg --add-architecture "$arch"
+    "${as_root[@]}" dpkg --add-architecture "$arch"
 done
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${as_root[@]}" apt-get update
+"${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,8 +1,5 @@
 #include "win32_form.h"
 
-#include <exception>
-#include <utility>
-
 #include "platform/exception.h"
 #include "win32_button.h"
 #include "win32_text.h"
@@ -12,29 +9,23 @@ namespace {
 
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = 0;
-// Where the application window keeps its main form.
-constexpr const wchar_t* kMainFormProperty = L"SphereMainForm";
 
-// One GUI thread; what its window procedures caught, until the message
-// loop throws it.
-std::exception_ptr g_pending_exception;
+class DcPixels final : public NativePixels {
+ public:
+  DcPixels(HDC dc, const Bounds& area)
+      : dc_(dc), left_(area.left), top_(area.top) {}
+
+  void SetPixel(int x, int y, TColor colour) override {
+    // TColor is laid out as a COLORREF.
+    ::SetPixel(dc_, left_ + x, top_ + y, colour);
+  }
+
+ private:
+  const HDC dc_;
+  const int left_, top_;
+};
 
 }  // namespace
-
-HWND MainFormOf(HWND application_window) {
-  return static_cast<HWND>(GetPropW(application_window, kMainFormProperty));
-}
-
-void KeepPendingException() {
-  // The first one is what went wrong; later ones follow from it.
-  if (!g_pending_exception) g_pending_exception = std::current_exception();
-}
-
-void RethrowPendingException() {
-  if (g_pending_exception) {
-    std::rethrow_exception(std::exchange(g_pending_exception, nullptr));
-  }
-}
 
 void Win32Form::Register() {
   WNDCLASSEXW window_class{};
@@ -53,9 +44,8 @@ void Win32Form::Register() {
 }
 
 Win32Form::Win32Form(HWND owner, HICON big_icon, HICON small_icon,
-                     FormEvents& events, const Bounds& bounds,
-                     std::string_view caption)
-    : events_(events), owner_(owner) {
+                     PendingException& pending, FormEvents& events)
+    : pending_(pending), events_(events), owner_(owner) {
   window_ = CreateWindowExW(kExStyle, kClassName, L"", kStyle, CW_USEDEFAULT,
                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner,
                             nullptr, GetModuleHandleW(nullptr), this);
@@ -69,13 +59,10 @@ Win32Form::Win32Form(HWND owner, HICON big_icon, HICON small_icon,
     SendMessageW(window_, WM_SETICON, ICON_SMALL,
                  reinterpret_cast<LPARAM>(small_icon));
   }
-  SetBounds(bounds);
-  SetCaption(caption);
-  if (!MainFormOf(owner_)) SetPropW(owner_, kMainFormProperty, window_);
 }
 
 Win32Form::~Win32Form() {
-  if (MainFormOf(owner_) == window_) RemovePropW(owner_, kMainFormProperty);
+  if (destroyed_) return;
   SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
   ReleaseDC(window_, dc_);
   DestroyWindow(window_);
@@ -101,8 +88,12 @@ void Win32Form::Show() {
   UpdateWindow(window_);
 }
 
+std::unique_ptr<NativePixels> Win32Form::PixelsOf(const Bounds& area) {
+  return std::make_unique<DcPixels>(dc_, area);
+}
+
 std::unique_ptr<NativeButton> Win32Form::CreateButton(ButtonEvents& events) {
-  return std::make_unique<Win32Button>(window_, events);
+  return std::make_unique<Win32Button>(window_, pending_, events);
 }
 
 LRESULT CALLBACK Win32Form::WindowProc(HWND window, UINT message, WPARAM wparam,
@@ -120,7 +111,7 @@ LRESULT CALLBACK Win32Form::WindowProc(HWND window, UINT message, WPARAM wparam,
   try {
     return form->OnMessage(message, wparam, lparam);
   } catch (...) {
-    KeepPendingException();
+    form->pending_.Keep();
     return 0;
   }
 }
@@ -134,6 +125,7 @@ LRESULT Win32Form::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_DESTROY:
       // Gone with its owner, or by another hand: the form is closed.
       SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+      destroyed_ = true;
       events_.CloseRequested();
       break;
     case WM_COMMAND:

@@ -2,14 +2,34 @@
 
 #include <windows.h>
 
+#include <exception>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "platform/widget_set.h"
 
 namespace platform::win32 {
 
 class Win32Button;
+
+// An exception thrown by a handler while Windows dispatches a message
+// cannot unwind through user32: the window procedure keeps it here, and
+// the message loop throws it again once the dispatch has returned.
+class PendingException {
+ public:
+  // Keeps the exception being handled; the first one is what went wrong,
+  // later ones follow from it.
+  void Keep() {
+    if (!pending_) pending_ = std::current_exception();
+  }
+  void Rethrow() {
+    if (pending_) std::rethrow_exception(std::exchange(pending_, nullptr));
+  }
+
+ private:
+  std::exception_ptr pending_;
+};
 
 // A top-level window with a sizeable frame, owned by the application
 // window, which holds the taskbar entry. Its paint box is a region of its
@@ -19,37 +39,33 @@ class Win32Form final : public NativeForm {
   static constexpr const wchar_t* kClassName = L"SphereForm";
   static void Register();
 
-  Win32Form(HWND owner, HICON big_icon, HICON small_icon, FormEvents& events,
-            const Bounds& bounds, std::string_view caption);
+  // `pending` keeps what the form's handlers throw.
+  Win32Form(HWND owner, HICON big_icon, HICON small_icon,
+            PendingException& pending, FormEvents& events);
   ~Win32Form() override;
 
   void SetBounds(const Bounds& bounds) override;
   void SetCaption(std::string_view caption) override;
   void Show() override;
-  // The caller has clipped the point to the area already.
-  void SetPixel(int x, int y, TColor colour, const Bounds&) override {
-    ::SetPixel(dc_, x, y, colour);  // TColor is laid out as a COLORREF
-  }
+  // A pixel is one SetPixel on the window's own device context; the
+  // caller has clipped it to the area already.
+  std::unique_ptr<NativePixels> PixelsOf(const Bounds& area) override;
   std::unique_ptr<NativeButton> CreateButton(ButtonEvents& events) override;
+
+  HWND Handle() const { return window_; }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
 
+  PendingException& pending_;
   FormEvents& events_;
   HWND owner_;
   HWND window_ = nullptr;
   HDC dc_ = nullptr;
   HWND focused_ = nullptr;
+  // By another hand, or with its owner: Windows freed it and its DC.
+  bool destroyed_ = false;
 };
-
-// The first form an application window owns: its main window, or null.
-HWND MainFormOf(HWND application_window);
-
-// An exception thrown by a handler while Windows dispatches a message
-// cannot unwind through user32: the window procedure keeps it, and the
-// message loop throws it again once the dispatch has returned.
-void KeepPendingException();
-void RethrowPendingException();
 
 }  // namespace platform::win32

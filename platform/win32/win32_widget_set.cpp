@@ -64,7 +64,7 @@ Win32WidgetSet::Win32WidgetSet() {
       0, kApplicationClass, ExecutableTitle().c_str(),
       WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
       GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0,
-      0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+      0, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (!application_window_) {
     throw Exception("cannot create the application window");
   }
@@ -80,11 +80,25 @@ LRESULT CALLBACK Win32WidgetSet::ApplicationWindowProc(HWND window,
                                                        UINT message,
                                                        WPARAM wparam,
                                                        LPARAM lparam) {
-  const HWND form = MainFormOf(window);
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    auto* created = static_cast<Win32WidgetSet*>(create->lpCreateParams);
+    created->application_window_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(created));
+  }
+  // Null before WM_NCCREATE, and once the widget set is going.
+  auto* widgets = reinterpret_cast<Win32WidgetSet*>(
+      GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!widgets) return DefWindowProcW(window, message, wparam, lparam);
+  return widgets->OnApplicationMessage(message, wparam, lparam);
+}
+
+LRESULT Win32WidgetSet::OnApplicationMessage(UINT message, WPARAM wparam,
+                                             LPARAM lparam) {
+  const HWND window = application_window_;
+  const HWND form = main_form_ ? main_form_->Handle() : nullptr;
   switch (message) {
-    case WM_CREATE:
-      SetWindowLongPtrW(window, GWLP_USERDATA, 1);  // alive
-      break;
     case WM_CLOSE:
       // The taskbar's "Close window": the main form closes as if its own
       // close box were used, which ends the program.
@@ -94,7 +108,8 @@ LRESULT CALLBACK Win32WidgetSet::ApplicationWindowProc(HWND window,
       }
       break;
     case WM_DESTROY:
-      if (GetWindowLongPtrW(window, GWLP_USERDATA)) PostQuitMessage(0);
+      // Not by us: the session is ending the program's.
+      PostQuitMessage(0);
       break;
     case WM_SYSCOMMAND:
       // Restored through the taskbar: the main form, minimised with it,
@@ -148,10 +163,13 @@ bool Win32WidgetSet::LoadApplicationIcon(std::string_view name) {
   return true;
 }
 
-std::unique_ptr<NativeForm> Win32WidgetSet::CreateForm(
-    FormEvents& events, const Bounds& bounds, std::string_view caption) {
+std::unique_ptr<NativeForm> Win32WidgetSet::CreateForm(FormEvents& events) {
   return std::make_unique<Win32Form>(application_window_, big_icon_,
-                                     small_icon_, events, bounds, caption);
+                                     small_icon_, pending_, events);
+}
+
+void Win32WidgetSet::SetMainForm(NativeForm* form) {
+  main_form_ = static_cast<Win32Form*>(form);
 }
 
 std::string Win32WidgetSet::ApplicationTitle() {
@@ -181,7 +199,7 @@ bool Win32WidgetSet::HandleMessage() {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
-  RethrowPendingException();
+  pending_.Rethrow();
   return true;
 }
 

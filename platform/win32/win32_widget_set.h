@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/widget_set.h"
+#include "win32_form.h"
 
 namespace platform::win32 {
 
@@ -19,19 +20,22 @@ class Win32WidgetSet final : public WidgetSet {
   std::optional<std::span<const std::uint8_t>> ResourceData(
       std::string_view name) override;
   bool LoadApplicationIcon(std::string_view name) override;
-  std::unique_ptr<NativeForm> CreateForm(FormEvents& events,
-                                         const Bounds& bounds,
-                                         std::string_view caption) override;
+  std::unique_ptr<NativeForm> CreateForm(FormEvents& events) override;
   std::string ApplicationTitle() override;
   bool HandleMessage() override;
   void ShowError(std::string_view title, std::string_view text) override;
+  void SetMainForm(NativeForm* form) override;
 
  private:
   static LRESULT CALLBACK ApplicationWindowProc(HWND, UINT, WPARAM, LPARAM);
+  LRESULT OnApplicationMessage(UINT message, WPARAM wparam, LPARAM lparam);
 
   HWND application_window_ = nullptr;
   HICON big_icon_ = nullptr;
   HICON small_icon_ = nullptr;
+  // The application's main form, as it says; null before and after.
+  Win32Form* main_form_ = nullptr;
+  PendingException pending_;
 };
 
 }  // namespace platform::win32

@@ -2,6 +2,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/extensions/render.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -176,7 +177,7 @@ void Connection::DispatchNext() {
 
 bool Connection::IsAutoRepeatRelease(const XEvent& event) {
   if (event.type != KeyRelease || detectable_auto_repeat_ ||
-      !XEventsQueued(display_, QueuedAfterReading)) {
+      !EventWithin(kRepeatPressWait)) {
     return false;
   }
   // A repeat is a release and a press of the key at the same moment.
@@ -185,6 +186,18 @@ bool Connection::IsAutoRepeatRelease(const XEvent& event) {
   return next.type == KeyPress && next.xkey.keycode == event.xkey.keycode &&
          next.xkey.time == event.xkey.time &&
          next.xkey.window == event.xkey.window;
+}
+
+bool Connection::EventWithin(std::chrono::milliseconds wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (!XEventsQueued(display_, QueuedAfterReading)) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd readable{ConnectionNumber(display_), POLLIN, 0};
+    poll(&readable, 1, static_cast<int>(left.count()));
+  }
+  return true;
 }
 
 void Connection::Dispatch(XEvent& event) {

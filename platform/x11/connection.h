@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <string_view>
 #include <unordered_map>
 
@@ -113,8 +114,15 @@ class Connection {
     EventTarget* target;
     bool destroyed = false;  // by another client: ours are removed first
   };
+  // Without XKB's detectable auto-repeat, how long a key's release waits
+  // for the press that would make it a repeat: the two may come apart on
+  // the way from the server.
+  static constexpr std::chrono::milliseconds kRepeatPressWait{50};
+
   bool IsProtocol(const XEvent& event, Atom protocol) const;
   bool IsAutoRepeatRelease(const XEvent& event);
+  // Whether an event is queued, or comes within `wait`.
+  bool EventWithin(std::chrono::milliseconds wait);
   void Dispatch(XEvent& event);
   void NoteDestroyed(Window window);
   bool IsDestroyed(Window window) const;

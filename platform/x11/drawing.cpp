@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <utility>
 
+#include "drawn/latin1.h"
 #include "platform/exception.h"
 #include "top_level.h"
 
@@ -48,11 +48,46 @@ const XColor& NearestEntry(std::span<const XColor> entries, Rgb colour) {
   return *best;
 }
 
+unsigned long DirectColorProbe(const ChannelMasks& masks, unsigned long index) {
+  unsigned long pixel = 0;
+  for (const unsigned long mask : {masks.red, masks.green, masks.blue}) {
+    if (mask == 0) continue;
+    const int shift = std::countr_zero(mask);
+    if (index <= mask >> shift) pixel |= index << shift;
+  }
+  return pixel;
+}
+
+unsigned long NearestDirectPixel(const ChannelMasks& masks,
+                                 std::span<const XColor> probes, Rgb colour) {
+  const auto channel = [&](unsigned long mask, unsigned short XColor::*entry,
+                           unsigned value) {
+    if (mask == 0) return 0ul;
+    const int shift = std::countr_zero(mask);
+    const std::size_t entries =
+        std::min<std::size_t>(probes.size(), (mask >> shift) + 1);
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < entries; ++i) {
+      if (Difference(probes[i].*entry, value) <
+          Difference(probes[best].*entry, value)) {
+        best = i;
+      }
+    }
+    return static_cast<unsigned long>(best) << shift;
+  };
+  return channel(masks.red, &XColor::red, colour.r) |
+         channel(masks.green, &XColor::green, colour.g) |
+         channel(masks.blue, &XColor::blue, colour.b);
+}
+
 ColourMap::ColourMap(const Connection& connection)
     : connection_(connection),
       true_colour_(connection.visual()->c_class == TrueColor),
+      pseudo_colour_(connection.visual()->c_class == PseudoColor),
+      direct_colour_(connection.visual()->c_class == DirectColor),
       masks_{connection.visual()->red_mask, connection.visual()->green_mask,
-             connection.visual()->blue_mask} {}
+             connection.visual()->blue_mask},
+      own_cells_(connection) {}
 
 ColourMap::~ColourMap() {
   if (!allocated_.empty()) {
@@ -72,6 +107,10 @@ unsigned long ColourMap::Pixel(TColor colour) {
 }
 
 unsigned long ColourMap::Allocate(Rgb colour) {
+  if (pseudo_colour_) {
+    const std::optional<unsigned long> stored = own_cells_.Store(colour);
+    return stored ? *stored : Nearest(colour);
+  }
   XColor cell{};
   cell.red = static_cast<unsigned short>(colour.r * 257);
   cell.green = static_cast<unsigned short>(colour.g * 257);
@@ -88,11 +127,15 @@ unsigned long ColourMap::Allocate(Rgb colour) {
 
 unsigned long ColourMap::Nearest(Rgb colour) {
   if (cells_.empty()) {
+    // map_entries is the size of each channel's table on DirectColor.
     cells_.resize(static_cast<std::size_t>(connection_.visual()->map_entries));
-    for (std::size_t i = 0; i < cells_.size(); ++i) cells_[i].pixel = i;
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+      cells_[i].pixel = direct_colour_ ? DirectColorProbe(masks_, i) : i;
+    }
     XQueryColors(connection_.display(), connection_.colormap(), cells_.data(),
                  static_cast<int>(cells_.size()));
   }
+  if (direct_colour_) return NearestDirectPixel(masks_, cells_, colour);
   return NearestEntry(cells_, colour).pixel;
 }
 
@@ -112,8 +155,8 @@ PenCache::PenCache(const Connection& connection, ColourMap& colours)
     : connection_(connection), colours_(colours) {}
 
 PenCache::~PenCache() {
-  for (const Slot& slot : slots_) {
-    if (slot.gc) XFreeGC(connection_.display(), slot.gc);
+  for (const GC gc : gc_of_) {
+    if (gc) XFreeGC(connection_.display(), gc);
   }
   if (shared_.gc) XFreeGC(connection_.display(), shared_.gc);
 }
@@ -132,33 +175,33 @@ XRectangle ClipRectangle(const Bounds& area) {
   return {x, y, width, height};
 }
 
-GC PenCache::Prepare(TColor colour, const Bounds& area) {
-  Slot* pen = &slots_[Find(colour)];
-  bool made = false;
-  if (!pen->gc && pens_ < kMaxPens) {
+GC PenCache::Prepare(TColor colour, const PenClip& clip) {
+  const std::size_t at = Find(colour);
+  if (!gc_of_[at] && pens_ < kMaxPens) {
     ++pens_;
-    *pen = {colour, NewGc(connection_, colours_.Pixel(colour)), {}};
-    made = true;
-  } else if (!pen->gc) {
-    pen = &shared_;
-    if (!pen->gc) {
-      *pen = {colour, NewGc(connection_, colours_.Pixel(colour)), {}};
-      made = true;
-    } else if (pen->colour != colour) {
-      XSetForeground(connection_.display(), pen->gc, colours_.Pixel(colour));
-      pen->colour = colour;
-    }
+    colour_of_[at] = colour;
+    gc_of_[at] = NewGc(connection_, colours_.Pixel(colour));
   }
-  if (made || pen->area != area) Clip(*pen, area);
-  last_ = pen;
-  return pen->gc;
+  if (gc_of_[at]) {
+    Clip(gc_of_[at], clip_of_[at], clip);
+    return gc_of_[at];
+  }
+  if (!shared_.gc) {
+    shared_.gc = NewGc(connection_, colours_.Pixel(colour));
+    shared_.colour = colour;
+  } else if (shared_.colour != colour) {
+    XSetForeground(connection_.display(), shared_.gc, colours_.Pixel(colour));
+    shared_.colour = colour;
+  }
+  Clip(shared_.gc, shared_.clipped, clip);
+  return shared_.gc;
 }
 
-void PenCache::Clip(Slot& pen, const Bounds& area) {
-  XRectangle rectangle = ClipRectangle(area);
-  XSetClipRectangles(connection_.display(), pen.gc, 0, 0, &rectangle, 1,
-                     YXBanded);
-  pen.area = area;
+void PenCache::Clip(GC gc, std::uint64_t& clipped, const PenClip& clip) {
+  if (clipped == clip.id) return;
+  XRectangle rectangle = ClipRectangle(clip.area);
+  XSetClipRectangles(connection_.display(), gc, 0, 0, &rectangle, 1, YXBanded);
+  clipped = clip.id;
 }
 
 namespace {
@@ -197,7 +240,7 @@ UiFont::~UiFont() {
 int UiFont::Width(std::string_view utf8) const {
   if (core_) {
     // The core font is Latin-1, as STRING properties are.
-    const std::string latin1 = ToLatin1(utf8);
+    const std::string latin1 = drawn::ToLatin1(utf8);
     return XTextWidth(core_, latin1.data(), static_cast<int>(latin1.size()));
   }
   XGlyphInfo extents{};
@@ -212,18 +255,6 @@ int UiFont::Ascent() const { return core_ ? core_->ascent : xft_->ascent; }
 int UiFont::LineHeight() const {
   return core_ ? core_->ascent + core_->descent : xft_->ascent + xft_->descent;
 }
-
-namespace {
-
-// How far row `row` of a corner of that radius starts from the straight
-// edge: the circle through the row's middle, rounded to a pixel.
-int CornerInset(int radius, int row) {
-  const double dy = radius - row - 0.5;
-  return static_cast<int>(
-      std::lround(radius - std::sqrt(radius * radius - dy * dy)));
-}
-
-}  // namespace
 
 Painter::Painter(const Connection& connection)
     : connection_(connection),
@@ -248,40 +279,31 @@ void Painter::SetColour(TColor colour) {
   XSetForeground(connection_.display(), gc_, colours_.Pixel(colour));
 }
 
-void Painter::FillRoundedRect(Drawable target, int x, int y, int width,
-                              int height, int radius, TColor colour) {
-  if (width <= 0 || height <= 0) return;
-  radius = std::max(0, std::min({radius, width / 2, height / 2}));
+void Painter::FillRectangles(Drawable target,
+                             std::span<const Bounds> rectangles,
+                             TColor colour) {
+  if (rectangles.empty()) return;
   std::vector<XRectangle> rows;
-  auto add = [&](int left, int top, int w, int h) {
-    if (w > 0 && h > 0) {
-      rows.push_back({static_cast<short>(left), static_cast<short>(top),
-                      static_cast<unsigned short>(w),
-                      static_cast<unsigned short>(h)});
-    }
-  };
-  for (int row = 0; row < radius; ++row) {
-    const int inset = CornerInset(radius, row);
-    add(x + inset, y + row, width - 2 * inset, 1);
-    add(x + inset, y + height - 1 - row, width - 2 * inset, 1);
+  for (const Bounds& r : rectangles) {
+    rows.push_back({static_cast<short>(r.left), static_cast<short>(r.top),
+                    static_cast<unsigned short>(r.width),
+                    static_cast<unsigned short>(r.height)});
   }
-  add(x, y + radius, width, height - 2 * radius);
   SetColour(colour);
   XFillRectangles(connection_.display(), target, gc_, rows.data(),
                   static_cast<int>(rows.size()));
 }
 
-void Painter::DrawFocusRect(Drawable target, int x, int y, int width,
-                            int height, TColor colour) {
-  if (width <= 1 || height <= 1) return;
+void Painter::DrawFocusFrame(Drawable target, const Bounds& frame,
+                             TColor colour) {
   static const char kDots[] = {1, 1};
   SetColour(colour);
   XSetLineAttributes(connection_.display(), gc_, 0, LineOnOffDash, CapButt,
                      JoinMiter);
   XSetDashes(connection_.display(), gc_, 0, kDots, 2);
-  XDrawRectangle(connection_.display(), target, gc_, x, y,
-                 static_cast<unsigned>(width - 1),
-                 static_cast<unsigned>(height - 1));
+  XDrawRectangle(connection_.display(), target, gc_, frame.left, frame.top,
+                 static_cast<unsigned>(frame.width - 1),
+                 static_cast<unsigned>(frame.height - 1));
   XSetLineAttributes(connection_.display(), gc_, 0, LineSolid, CapButt,
                      JoinMiter);
 }
@@ -290,7 +312,7 @@ void Painter::DrawText(XftDraw* target, int x, int baseline,
                        std::string_view utf8, TColor colour) {
   if (font_.core()) {
     SetColour(colour);
-    const std::string latin1 = ToLatin1(utf8);
+    const std::string latin1 = drawn::ToLatin1(utf8);
     XDrawString(connection_.display(), XftDrawDrawable(target), gc_, x,
                 baseline, latin1.data(), static_cast<int>(latin1.size()));
     return;

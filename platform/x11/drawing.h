@@ -11,14 +11,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "colour_cells.h"
 #include "connection.h"
+#include "drawn/button_look.h"
 #include "platform/colour.h"
 #include "platform/widget_set.h"
 
 namespace platform::x11 {
 
-// The desktop's button face, which a window shows behind its controls.
-inline constexpr TColor kButtonFace = RGBToColor(240, 240, 240);
+using drawn::kButtonFace;
 
 struct ChannelMasks {
   unsigned long red, green, blue;
@@ -32,10 +33,23 @@ unsigned long TrueColorPixel(const ChannelMasks& masks, Rgb colour);
 // differences) from `colour`. `entries` must not be empty.
 const XColor& NearestEntry(std::span<const XColor> entries, Rgb colour);
 
+// A DirectColor pixel is an index into each channel's own table. This one
+// has `index` in every channel that has that many entries, 0 in the rest:
+// reading back pixels 0, 1, 2 ... of this kind reads all three tables.
+unsigned long DirectColorProbe(const ChannelMasks& masks, unsigned long index);
+
+// The DirectColor pixel nearest to `colour` channel by channel, the
+// tables as the probes read them: entry i of the red one is
+// `probes[i].red`, and so on.
+unsigned long NearestDirectPixel(const ChannelMasks& masks,
+                                 std::span<const XColor> probes, Rgb colour);
+
 // Turns colours into pixel values of the default visual. TrueColor takes
-// them from the channel masks. Colormapped visuals (8-bit PseudoColor)
-// share read-only cells, allocated once per colour; once the colormap is
-// full, the nearest colour it holds stands in.
+// them from the channel masks. PseudoColor stores each new colour in a
+// cell of our own (ColourCells), without a round trip; other colormapped
+// visuals (DirectColor, GrayScale) share read-only cells, allocated once
+// per colour. Once the colormap is full, the nearest colour it holds
+// stands in.
 class ColourMap {
  public:
   explicit ColourMap(const Connection& connection);
@@ -51,16 +65,28 @@ class ColourMap {
 
   const Connection& connection_;
   const bool true_colour_;
+  const bool pseudo_colour_;
+  const bool direct_colour_;
   const ChannelMasks masks_;
   std::unordered_map<TColor, unsigned long> pixels_;
+  ColourCells own_cells_;
   std::vector<unsigned long> allocated_;
-  // The colormap's cells, read the first time it turns out to be full.
+  // The colormap's cells (DirectColor: its probes), read the first time it
+  // turns out to be full.
   std::vector<XColor> cells_;
 };
 
 // The rectangle X's 16-bit coordinates can hold of `area`: all of it that
 // lies where a window can draw.
 XRectangle ClipRectangle(const Bounds& area);
+
+// An area that pens are clipped to, and the number that tells it from
+// every other area asked for before, so that whether a pen is clipped to
+// it takes one comparison.
+struct PenClip {
+  std::uint64_t id;
+  Bounds area;
+};
 
 // A graphics context per colour drawn, made on first use: a point in a
 // colour seen before then costs no GC change, neither a ChangeGC request
@@ -78,19 +104,18 @@ class PenCache {
   PenCache(const PenCache&) = delete;
   PenCache& operator=(const PenCache&) = delete;
 
-  // The pen of that colour, clipped to `area`, when it needs no request
-  // to the server: inline, since it runs for every pixel. Null otherwise.
-  GC Ready(TColor colour, const Bounds& area) {
-    const Slot* pen = last_;
-    if (!pen || pen->colour != colour) {
-      pen = &slots_[Find(colour)];
-      if (!pen->gc) return nullptr;
-      last_ = pen;
-    }
-    return pen->area == area ? pen->gc : nullptr;
+  // A clip to `area` that no pen has yet.
+  PenClip NewClip(const Bounds& area) { return {++clips_, area}; }
+
+  // Where the pen of that colour, clipped as asked, is kept when it needs
+  // no request to the server: inline, since it runs for every pixel. Null
+  // otherwise.
+  const GC* Ready(TColor colour, const PenClip& clip) const {
+    const std::size_t at = Find(colour);
+    return clip_of_[at] == clip.id ? &gc_of_[at] : nullptr;
   }
-  // The pen Ready had not: made, or clipped to `area`.
-  GC Prepare(TColor colour, const Bounds& area);
+  // The pen Ready had not: made, or clipped as asked.
+  GC Prepare(TColor colour, const PenClip& clip);
 
  private:
   // Past this many colours one shared GC is recoloured instead, so that a
@@ -102,31 +127,35 @@ class PenCache {
   static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
   static_assert(kSlots >= 2 * kMaxPens);
 
-  struct Slot {
-    TColor colour = 0;
-    GC gc = nullptr;
-    Bounds area{};  // what gc is clipped to
-  };
-
-  // The colour's slot, or the free one where it goes.
+  // The colour's slot, or the free one where it goes. A free slot that
+  // holds the colour asked for ends the search as well: only black can
+  // meet one before its own, and then its own is not there yet.
   std::size_t Find(TColor colour) const {
     std::size_t at = (colour * std::uint32_t{0x9E3779B1}) >> (32 - kSlotBits);
-    while (slots_[at].gc && slots_[at].colour != colour) {
-      at = (at + 1) % kSlots;
-    }
+    while (colour_of_[at] != colour && gc_of_[at]) [[unlikely]] {
+        at = (at + 1) % kSlots;
+      }
     return at;
   }
-  // Clips the pen to `area`.
-  void Clip(Slot& pen, const Bounds& area);
+  void Clip(GC gc, std::uint64_t& clipped, const PenClip& clip);
 
   const Connection& connection_;
   ColourMap& colours_;
-  std::array<Slot, kSlots> slots_{};
+  // The table, a column a field, so that a lookup indexes each at once.
+  // A free slot has no GC; a slot's clip is the id of the PenClip its GC
+  // is clipped to, 0 (no id) before the first.
+  std::array<TColor, kSlots> colour_of_{};
+  std::array<std::uint64_t, kSlots> clip_of_{};
+  std::array<GC, kSlots> gc_of_{};
   std::size_t pens_ = 0;
   // The pen recoloured for every colour past kMaxPens.
-  Slot shared_;
-  // The pen drawn with last.
-  const Slot* last_ = nullptr;
+  struct {
+    TColor colour = 0;
+    std::uint64_t clipped = 0;
+    GC gc = nullptr;
+  } shared_;
+  // The ids handed out so far; 64 bits never run out.
+  std::uint64_t clips_ = 0;
 };
 
 // The desktop's control font, antialiased, found through fontconfig; where
@@ -165,21 +194,26 @@ class Painter {
 
   const UiFont& font() const { return font_; }
   unsigned long Pixel(TColor colour) { return colours_.Pixel(colour); }
-  // The GC that draws single pixels of that colour inside `area`.
-  GC Pen(TColor colour, const Bounds& area) {
-    const GC ready = pens_.Ready(colour, area);
-    return ready ? ready : pens_.Prepare(colour, area);
+  // Where single pixels are drawn inside `area`, for Pen.
+  PenClip NewClip(const Bounds& area) { return pens_.NewClip(area); }
+  // Where the GC that draws single pixels of that colour inside the clip
+  // is kept, if it needs no request to the server; null otherwise.
+  const GC* ReadyPen(TColor colour, const PenClip& clip) const {
+    return pens_.Ready(colour, clip);
+  }
+  // The GC that draws single pixels of that colour inside the clip.
+  GC Pen(TColor colour, const PenClip& clip) {
+    const GC* ready = pens_.Ready(colour, clip);
+    return ready ? *ready : pens_.Prepare(colour, clip);
   }
 
   // Xft's drawing target for one of our windows; XftDrawDestroy frees it.
   XftDraw* NewTextTarget(Window window) const;
 
-  // A rectangle with corners rounded off over `radius` rows and columns.
-  void FillRoundedRect(Drawable target, int x, int y, int width, int height,
-                       int radius, TColor colour);
+  void FillRectangles(Drawable target, std::span<const Bounds> rectangles,
+                      TColor colour);
   // The one-pixel dotted rectangle that marks keyboard focus.
-  void DrawFocusRect(Drawable target, int x, int y, int width, int height,
-                     TColor colour);
+  void DrawFocusFrame(Drawable target, const Bounds& frame, TColor colour);
   // One line of text, its baseline at `baseline`, on the window `target`
   // draws to.
   void DrawText(XftDraw* target, int x, int baseline, std::string_view utf8,
@@ -193,6 +227,37 @@ class Painter {
   PenCache pens_;
   UiFont font_;
   GC gc_;
+};
+
+// One of our windows as the drawn controls draw on it: through the
+// painter, with its font.
+class WindowSurface final : public drawn::Surface {
+ public:
+  // `text` is Xft's drawing target for the window.
+  WindowSurface(Painter& painter, Window window, XftDraw* text)
+      : painter_(painter), window_(window), text_(text) {}
+
+  void FillRectangles(std::span<const Bounds> rectangles,
+                      TColor colour) override {
+    painter_.FillRectangles(window_, rectangles, colour);
+  }
+  void DrawFocusFrame(const Bounds& frame, TColor colour) override {
+    painter_.DrawFocusFrame(window_, frame, colour);
+  }
+  void DrawText(int x, int baseline, std::string_view utf8,
+                TColor colour) override {
+    painter_.DrawText(text_, x, baseline, utf8, colour);
+  }
+  int TextWidth(std::string_view utf8) const override {
+    return painter_.font().Width(utf8);
+  }
+  int Ascent() const override { return painter_.font().Ascent(); }
+  int LineHeight() const override { return painter_.font().LineHeight(); }
+
+ private:
+  Painter& painter_;
+  Window window_;
+  XftDraw* text_;
 };
 
 }  // namespace platform::x11

@@ -3,7 +3,6 @@
 #include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +33,8 @@ class ErrorBox final : private EventTarget, private ButtonEvents {
  private:
   void OnEvent(const XEvent& event) override;
   void Clicked() override { dismissed_ = true; }
+  // Its one control has the focus throughout.
+  void GotFocus() override {}
   void Paint();
 
   Connection& connection_;
@@ -48,13 +49,5 @@ class ErrorBox final : private EventTarget, private ButtonEvents {
   bool focus_taken_ = false;
   bool dismissed_ = false;
 };
-
-// Breaks UTF-8 text into lines at most `width` wide, as `measure` counts
-// width: at every newline, else between words; a word too wide for a line
-// of its own is broken between characters. The words of a line are joined
-// by single spaces.
-std::vector<std::string> WrapText(
-    std::string_view text, int width,
-    const std::function<int(std::string_view)>& measure);
 
 }  // namespace platform::x11

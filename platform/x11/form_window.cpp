@@ -1,23 +1,55 @@
 #include "form_window.h"
 
 namespace platform::x11 {
+namespace {
+
+class WindowPixels final : public NativePixels {
+ public:
+  WindowPixels(Display* display, Window window, Painter& painter,
+               const Bounds& area)
+      : display_(display),
+        window_(window),
+        painter_(painter),
+        clip_(painter.NewClip(area)) {}
+
+  // Both ways end in a tail call, so the usual one saves no registers.
+  void SetPixel(int x, int y, TColor colour) override {
+    const GC* pen = painter_.ReadyPen(colour, clip_);
+    if (!pen) [[unlikely]] {
+      return DrawWithNewPen(x, y, colour);
+    }
+    XDrawPoint(display_, window_, *pen, clip_.area.left + x,
+               clip_.area.top + y);
+  }
+
+ private:
+  [[gnu::noinline]] void DrawWithNewPen(int x, int y, TColor colour) {
+    XDrawPoint(display_, window_, painter_.Pen(colour, clip_),
+               clip_.area.left + x, clip_.area.top + y);
+  }
+
+  Display* const display_;
+  const Window window_;
+  Painter& painter_;
+  const PenClip clip_;
+};
+
+}  // namespace
 
 FormWindow::FormWindow(Connection& connection, Painter& painter,
-                       WindowGroup& group, FormEvents& events,
-                       const Bounds& bounds, std::string_view caption)
+                       WindowGroup& group, FormEvents& events)
     : connection_(connection),
       painter_(painter),
       group_(group),
       events_(events),
       display_(connection.display()),
       // Keys come here from the buttons, which do not take them.
-      window_(CreateTopLevel(connection, bounds, painter.Pixel(kButtonFace),
+      window_(CreateTopLevel(connection, {0, 0, 1, 1},
+                             painter.Pixel(kButtonFace),
                              KeyPressMask | KeyReleaseMask | FocusChangeMask |
                                  StructureNotifyMask)) {
   connection_.Add(window_, window_, *this);
   group_.Join(window_);
-  SetPlacementHints(connection_, window_, SaneBounds(bounds), false);
-  SetTitle(connection_, window_, caption);
 }
 
 FormWindow::~FormWindow() {
@@ -39,6 +71,10 @@ void FormWindow::SetCaption(std::string_view caption) {
 }
 
 void FormWindow::Show() { XMapWindow(display_, window_); }
+
+std::unique_ptr<NativePixels> FormWindow::PixelsOf(const Bounds& area) {
+  return std::make_unique<WindowPixels>(display_, window_, painter_, area);
+}
 
 std::unique_ptr<NativeButton> FormWindow::CreateButton(ButtonEvents& events) {
   return std::make_unique<PushButton>(connection_, painter_, window_, focus_,

@@ -7,6 +7,7 @@
 
 #include "connection.h"
 #include "drawing.h"
+#include "key_focus.h"
 #include "platform/widget_set.h"
 #include "push_button.h"
 #include "top_level.h"
@@ -18,18 +19,16 @@ namespace platform::x11 {
 class FormWindow final : public NativeForm, private EventTarget {
  public:
   FormWindow(Connection& connection, Painter& painter, WindowGroup& group,
-             FormEvents& events, const Bounds& bounds,
-             std::string_view caption);
+             FormEvents& events);
   ~FormWindow() override;
 
   void SetBounds(const Bounds& bounds) override;
   void SetCaption(std::string_view caption) override;
   void Show() override;
-  // One XDrawPoint with the colour's own GC, clipped to the area: Xlib
-  // queues it, and points of one colour in a row share a request.
-  void SetPixel(int x, int y, TColor colour, const Bounds& area) override {
-    XDrawPoint(display_, window_, painter_.Pen(colour, area), x, y);
-  }
+  // A pixel is one XDrawPoint with the colour's own GC, clipped to the
+  // area: Xlib queues it, and points of one colour in a row share a
+  // request.
+  std::unique_ptr<NativePixels> PixelsOf(const Bounds& area) override;
   std::unique_ptr<NativeButton> CreateButton(ButtonEvents& events) override;
 
  private:

@@ -1,7 +1,6 @@
 #include "icon.h"
 
 #include <X11/Xutil.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,35 +12,39 @@
 
 namespace platform::x11 {
 
-IconImage DecodePng(std::span<const std::uint8_t> file) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  const auto fail = [&png](const std::string& what) {
-    png_image_free(&png);
-    throw std::runtime_error("PNG: " + what);
+namespace {
+
+// The `index`th 32-bit little-endian number of `data`.
+std::uint32_t Item(std::span<const std::uint8_t> data, std::size_t index) {
+  const std::uint8_t* p = data.data() + 4 * index;
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
+         std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+}
+
+}  // namespace
+
+IconImage ReadIconImage(std::span<const std::uint8_t> data) {
+  const auto fail = [](const std::string& what) {
+    throw std::runtime_error("icon image: " + what);
   };
-  if (!png_image_begin_read_from_memory(&png, file.data(), file.size())) {
-    fail(png.message);
+  if (data.size() < 8) {
+    fail(std::to_string(data.size()) + " bytes hold no size");
   }
-  if (png.width < 1 || png.height < 1 || png.width > kMaxIconDimension ||
-      png.height > kMaxIconDimension) {
-    fail("size " + std::to_string(png.width) + " x " +
-         std::to_string(png.height) + " is out of range (1 to " +
-         std::to_string(kMaxIconDimension) + ")");
+  const std::uint32_t width = Item(data, 0), height = Item(data, 1);
+  if (width < 1 || height < 1 || width > kMaxIconDimension ||
+      height > kMaxIconDimension) {
+    fail("size " + std::to_string(width) + " x " + std::to_string(height) +
+         " is out of range (1 to " + std::to_string(kMaxIconDimension) + ")");
   }
-  // 8-bit RGBA from the simplified API has straight alpha.
-  png.format = PNG_FORMAT_RGBA;
-  std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) {
-    fail(png.message);
+  const std::size_t pixels = std::size_t{width} * height;
+  if (data.size() != 4 * (2 + pixels)) {
+    fail(std::to_string(width) + " x " + std::to_string(height) + " takes " +
+         std::to_string(4 * (2 + pixels)) + " bytes, not " +
+         std::to_string(data.size()));
   }
-  IconImage image{static_cast<int>(png.width), static_cast<int>(png.height),
-                  std::vector<std::uint32_t>(rgba.size() / 4)};
-  for (std::size_t i = 0; i < image.argb.size(); ++i) {
-    const std::uint8_t* px = &rgba[4 * i];
-    image.argb[i] = std::uint32_t{px[3]} << 24 | std::uint32_t{px[0]} << 16 |
-                    std::uint32_t{px[1]} << 8 | px[2];
-  }
+  IconImage image{static_cast<int>(width), static_cast<int>(height),
+                  std::vector<std::uint32_t>(pixels)};
+  for (std::size_t i = 0; i < pixels; ++i) image.argb[i] = Item(data, 2 + i);
   return image;
 }
 

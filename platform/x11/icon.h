@@ -20,10 +20,12 @@ struct IconImage {
 // The largest width or height accepted; an icon needs no more.
 inline constexpr int kMaxIconDimension = 1024;
 
-// Decodes one PNG file. Anything libpng cannot read, and an image larger
-// than kMaxIconDimension, throws std::runtime_error with a one-line
-// message.
-IconImage DecodePng(std::span<const std::uint8_t> file);
+// One image as the executable carries it, made from its PNG at build time
+// (tools/icon_pixels), so that nothing is decoded at start: width, height,
+// then the pixels, each a 32-bit little-endian number. Anything else, and
+// an image larger than kMaxIconDimension, throws std::runtime_error with a
+// one-line message.
+IconImage ReadIconImage(std::span<const std::uint8_t> data);
 
 // _NET_WM_ICON's value for these images: width, height and the ARGB rows of
 // each in turn. Xlib takes format-32 data as an array of long, even where

@@ -10,17 +10,6 @@ namespace {
 constexpr long kEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask |
                          EnterWindowMask | LeaveWindowMask;
 
-struct Scheme {
-  TColor face, border;
-};
-
-constexpr Scheme kNormal{RGBToColor(253, 253, 253), RGBToColor(190, 190, 190)};
-constexpr Scheme kHot{RGBToColor(224, 238, 249), RGBToColor(0, 120, 212)};
-constexpr Scheme kPressed{RGBToColor(204, 228, 247), RGBToColor(0, 84, 153)};
-constexpr TColor kText = RGBToColor(0, 0, 0);
-constexpr TColor kFocusRing = RGBToColor(32, 32, 32);
-constexpr int kRadius = 4;
-
 Window CreateChild(const Connection& connection, Window parent,
                    unsigned long background) {
   XSetWindowAttributes attributes{};
@@ -35,33 +24,14 @@ Window CreateChild(const Connection& connection, Window parent,
 
 }  // namespace
 
-void KeyFocus::Set(PushButton& button) {
-  if (focused_ == &button) return;
-  if (focused_) focused_->ShowFocus(false);
-  focused_ = &button;
-  button.ShowFocus(true);
-}
-
-void KeyFocus::Forget(const PushButton& button) {
-  if (focused_ == &button) focused_ = nullptr;
-}
-
-void KeyFocus::Route(const XKeyEvent& event) {
-  if (focused_) focused_->Key(event);
-}
-
-void KeyFocus::Lost() {
-  if (focused_) focused_->ReleaseKeys();
-}
-
 PushButton::PushButton(Connection& connection, Painter& painter,
                        Window top_level, KeyFocus& focus, ButtonEvents& events)
     : connection_(connection),
-      painter_(painter),
       focus_(focus),
       events_(events),
       window_(CreateChild(connection, top_level, painter.Pixel(kButtonFace))),
-      text_(painter.NewTextTarget(window_)) {
+      text_(painter.NewTextTarget(window_)),
+      surface_(painter, window_, text_) {
   connection_.Add(window_, top_level, *this);
   XMapWindow(connection_.display(), window_);
 }
@@ -91,6 +61,7 @@ void PushButton::SetCaption(std::string_view caption) {
 void PushButton::ShowFocus(bool focused) {
   focused_ = focused;
   Update();
+  if (focused) events_.GotFocus();
 }
 
 void PushButton::Key(const XKeyEvent& event) {
@@ -151,7 +122,7 @@ void PushButton::OnEvent(const XEvent& event) {
   }
 }
 
-PushButton::Look PushButton::CurrentLook() const {
+drawn::ButtonLook PushButton::CurrentLook() const {
   // Held by the mouse, it shows pressed only while the pointer is over it.
   return {hot_, space_down_ || (mouse_down_ && hot_), focused_};
 }
@@ -168,21 +139,7 @@ void PushButton::Click() {
 
 void PushButton::Paint() {
   painted_ = CurrentLook();
-  const Scheme& scheme = painted_.pressed ? kPressed
-                         : painted_.hot   ? kHot
-                                          : kNormal;
-  // The border is what the face, one pixel smaller, leaves showing.
-  painter_.FillRoundedRect(window_, 0, 0, width_, height_, kRadius,
-                           scheme.border);
-  painter_.FillRoundedRect(window_, 1, 1, width_ - 2, height_ - 2, kRadius - 1,
-                           scheme.face);
-  if (painted_.focused) {
-    painter_.DrawFocusRect(window_, 3, 3, width_ - 6, height_ - 6, kFocusRing);
-  }
-  const UiFont& font = painter_.font();
-  const int x = (width_ - font.Width(caption_)) / 2;
-  const int baseline = (height_ - font.LineHeight()) / 2 + font.Ascent();
-  painter_.DrawText(text_, x, baseline, caption_, kText);
+  drawn::PaintButton(surface_, width_, height_, painted_, caption_);
 }
 
 }  // namespace platform::x11

@@ -8,36 +8,19 @@
 
 #include "connection.h"
 #include "drawing.h"
+#include "key_focus.h"
 #include "platform/widget_set.h"
 
 namespace platform::x11 {
 
-class PushButton;
-
-// Which button of a top-level has the keyboard focus. The keys that reach
-// the top-level go to that button.
-class KeyFocus {
- public:
-  void Set(PushButton& button);
-  // A button going away gives the focus up.
-  void Forget(const PushButton& button);
-  void Route(const XKeyEvent& event);
-  // The top-level lost the keyboard: keys held now will not come up here.
-  void Lost();
-
- private:
-  PushButton* focused_ = nullptr;
-};
-
-// A push button we draw ourselves, in a child window of a top-level so
-// that the server tells it about the pointer and exposure. A press and
-// release of the first mouse button inside it clicks it; so do Space and
-// Return while it has the focus: once a press, however long it is held.
-// It looks like a button of today's
-// desktops: a light rounded face with a one-pixel border, tinted blue
-// under the pointer, darker while held, a dotted ring inside when focused,
-// and the caption centred.
-class PushButton final : public NativeButton, private EventTarget {
+// A push button we draw ourselves (drawn::PaintButton), in a child window
+// of a top-level so that the server tells it about the pointer and
+// exposure. A press and release of the first mouse button inside it clicks
+// it; so do Space and Return while it has the focus: once a press, however
+// long it is held.
+class PushButton final : public NativeButton,
+                         private EventTarget,
+                         private FocusTarget {
  public:
   // `top_level` is the window it goes in; `focus` is that window's.
   PushButton(Connection& connection, Painter& painter, Window top_level,
@@ -48,32 +31,23 @@ class PushButton final : public NativeButton, private EventTarget {
   void SetCaption(std::string_view caption) override;
   void SetFocus() override { focus_.Set(*this); }
 
-  // From KeyFocus.
-  void ShowFocus(bool focused);
-  void Key(const XKeyEvent& event);
-  void ReleaseKeys();
-
  private:
-  struct Look {
-    bool hot = false;      // the pointer is over it
-    bool pressed = false;  // held down by the mouse or Space
-    bool focused = false;  // has the keyboard focus
-    bool operator==(const Look&) const = default;
-  };
-
   void OnEvent(const XEvent& event) override;
-  Look CurrentLook() const;
+  void ShowFocus(bool focused) override;
+  void Key(const XKeyEvent& event) override;
+  void ReleaseKeys() override;
+  drawn::ButtonLook CurrentLook() const;
   // Repaints when the look has changed.
   void Update();
   void Click();
   void Paint();
 
   Connection& connection_;
-  Painter& painter_;
   KeyFocus& focus_;
   ButtonEvents& events_;
   Window window_;
   XftDraw* text_;
+  WindowSurface surface_;
   int width_ = 1, height_ = 1;
   std::string caption_;
   bool hot_ = false;
@@ -81,7 +55,7 @@ class PushButton final : public NativeButton, private EventTarget {
   bool mouse_down_ = false;
   bool space_down_ = false;
   bool return_down_ = false;
-  Look painted_;
+  drawn::ButtonLook painted_;
 };
 
 }  // namespace platform::x11

@@ -14,6 +14,8 @@
 #include <memory>
 #include <system_error>
 
+#include "drawn/latin1.h"
+
 namespace platform::x11 {
 namespace {
 
@@ -102,31 +104,10 @@ Window CreateTopLevel(const Connection& connection, const Bounds& bounds,
       CWBackPixel | CWBitGravity | CWBackingStore | CWEventMask, &attributes);
 }
 
-std::string ToLatin1(std::string_view utf8) {
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(utf8[i]);
-    if (byte < 0x80) {
-      out += static_cast<char>(byte);
-      continue;
-    }
-    if ((byte & 0xC0) == 0x80) continue;  // the rest of a character done
-    const auto next = i + 1 < utf8.size()
-                          ? static_cast<unsigned char>(utf8[i + 1])
-                          : std::uint8_t{0};
-    if ((byte == 0xC2 || byte == 0xC3) && (next & 0xC0) == 0x80) {
-      out += static_cast<char>((byte & 0x1F) << 6 | (next & 0x3F));
-      ++i;
-    } else {
-      out += '?';
-    }
-  }
-  return out;
-}
-
 void SetTitle(const Connection& connection, Window window,
               std::string_view utf8) {
-  SetString(connection, window, XA_WM_NAME, XA_STRING, ToLatin1(utf8));
+  // ISO 8859-1 is the encoding of STRING properties.
+  SetString(connection, window, XA_WM_NAME, XA_STRING, drawn::ToLatin1(utf8));
   SetString(connection, window, connection.atoms().net_wm_name,
             connection.atoms().utf8_string, utf8);
 }

@@ -37,10 +37,6 @@ Bounds SaneBounds(const Bounds& bounds);
 Window CreateTopLevel(const Connection& connection, const Bounds& bounds,
                       unsigned long background, long event_mask);
 
-// UTF-8 text as ISO 8859-1, the encoding of STRING properties: characters
-// past U+00FF become '?'.
-std::string ToLatin1(std::string_view utf8);
-
 // WM_NAME (Latin-1, as ICCCM wants it; other characters become '?') and
 // _NET_WM_NAME (UTF-8, exact).
 void SetTitle(const Connection& connection, Window window,

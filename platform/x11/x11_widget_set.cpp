@@ -34,12 +34,13 @@ std::optional<std::span<const std::uint8_t>> X11WidgetSet::ResourceData(
 }
 
 bool X11WidgetSet::LoadApplicationIcon(std::string_view name) {
-  // The executable carries the icon as one PNG per size.
+  // The executable carries the icon as one image per size, in the form
+  // _NET_WM_ICON takes, made from the PNGs at build time.
   std::vector<IconImage> images;
   for (const EmbeddedResource& resource : EmbeddedResources()) {
     if (resource.name != name) continue;
     try {
-      images.push_back(DecodePng(resource.data));
+      images.push_back(ReadIconImage(resource.data));
     } catch (const std::runtime_error& error) {
       throw Exception("icon resource " + std::string(name) + ": " +
                       error.what());
@@ -52,11 +53,8 @@ bool X11WidgetSet::LoadApplicationIcon(std::string_view name) {
   return true;
 }
 
-std::unique_ptr<NativeForm> X11WidgetSet::CreateForm(FormEvents& events,
-                                                     const Bounds& bounds,
-                                                     std::string_view caption) {
-  return std::make_unique<FormWindow>(connection_, painter_, group_, events,
-                                      bounds, caption);
+std::unique_ptr<NativeForm> X11WidgetSet::CreateForm(FormEvents& events) {
+  return std::make_unique<FormWindow>(connection_, painter_, group_, events);
 }
 
 bool X11WidgetSet::HandleMessage() {

@@ -15,9 +15,10 @@ class X11WidgetSet final : public WidgetSet {
   std::optional<std::span<const std::uint8_t>> ResourceData(
       std::string_view name) override;
   bool LoadApplicationIcon(std::string_view name) override;
-  std::unique_ptr<NativeForm> CreateForm(FormEvents& events,
-                                         const Bounds& bounds,
-                                         std::string_view caption) override;
+  std::unique_ptr<NativeForm> CreateForm(FormEvents& events) override;
+  // Every top-level of ours is in the group the hidden leader heads, which
+  // stands for the program: none is the main one.
+  void SetMainForm(NativeForm*) override {}
   bool HandleMessage() override;
   std::string ApplicationTitle() override;
   void ShowError(std::string_view title, std::string_view text) override;

@@ -31,9 +31,23 @@ struct KeyCase {
   const char* name;
   unsigned long keysym;
   bool draws_on_press;  // Return; Space draws once it comes up
+  // Through a relay that hides XKB, by which the server marks a repeat's
+  // release, and sends each event in a packet of its own: a repeat's press
+  // then comes a moment after its release.
+  bool without_xkb;
 };
 
-using HeldKeyTest = OnADesktop<ProgramCaseTest<KeyCase>>;
+class HeldKeyTest : public OnADesktop<ProgramCaseTest<KeyCase>> {
+ protected:
+  SphereOptions Options() const override {
+    SphereOptions options = OnADesktop::Options();
+    if (TestCase().without_xkb) {
+      options.relay = RelayOptions{.hidden_extensions = {"XKEYBOARD"},
+                                   .split_events = true};
+    }
+    return options;
+  }
+};
 
 // The server repeats a held key after 660 ms, 25 times a second; a repeat
 // taken for a press would draw the picture again, there and then or queued.
@@ -76,8 +90,15 @@ TEST_P(HeldKeyTest, DrawsOnceHoweverLongItIsHeld) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, HeldKeyTest,
     testing::Combine(EveryProgram(),
-                     testing::Values(KeyCase{"Return", XK_Return, true},
-                                     KeyCase{"Space", XK_space, false})),
+                     testing::Values(KeyCase{"Return", XK_Return, true, false},
+                                     KeyCase{"Space", XK_space, false, false})),
+    ProgramCaseName());
+INSTANTIATE_TEST_SUITE_P(
+    KeysWithoutXkb, HeldKeyTest,
+    testing::Combine(
+        testing::Values(kLinuxProgram, kArm64Program),
+        testing::Values(KeyCase{"ReturnWithoutXkb", XK_Return, true, true},
+                        KeyCase{"SpaceWithoutXkb", XK_space, false, true})),
     ProgramCaseName());
 
 // Ways to minimise and restore. The Windows programs have an application

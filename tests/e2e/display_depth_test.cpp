@@ -3,13 +3,17 @@
 // nearest its channel masks hold; 8-bit PseudoColor shares the default
 // colormap, which the picture's 250-odd blues fill, and from then on the
 // nearest colour the colormap holds stands in; so it does for every blue
-// when another client has taken all the free cells before the Draw. On
-// each the program keeps running and the Draw button's caption stays
-// legible.
+// when another client has taken all the free cells before the Draw.
+// DirectColor has a table for each channel: 24-bit shows the picture
+// exactly, 16-bit and 8-bit each channel's nearest entry once the blue
+// table is full. On each the program keeps running and the Draw button's
+// caption stays legible.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -17,6 +21,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "e2e/driver/screen_colours.h"
 #include "e2e/driver/wait.h"
@@ -88,8 +93,12 @@ class Showable {
   bool Colormapped() const { return !screen_.true_colour; }
   // Any pure blue (black included) at all: a colormap may hold none.
   bool HasPureBlue() const {
-    return screen_.true_colour ||
-           std::any_of(screen_.cells.begin(), screen_.cells.end(),
+    if (screen_.true_colour) return true;
+    if (screen_.direct_colour) {
+      return DirectNearest(screen_.red_mask, &XColor::red, 0).contains(0) &&
+             DirectNearest(screen_.green_mask, &XColor::green, 0).contains(0);
+    }
+    return std::any_of(screen_.cells.begin(), screen_.cells.end(),
                        [](const XColor& c) { return PureBlue(ColourOf(c)); });
   }
 
@@ -110,6 +119,7 @@ class Showable {
           channel(screen_.green_mask, platform::SplitColor(wanted).g),
           channel(screen_.blue_mask, platform::SplitColor(wanted).b))}};
     }
+    if (screen_.direct_colour) return DirectShowing(wanted);
     std::int64_t nearest = INT64_MAX;
     for (const XColor& cell : screen_.cells) {
       nearest = std::min(nearest, Distance(cell, wanted));
@@ -120,6 +130,46 @@ class Showable {
         showing.colours.insert(ColourOf(cell));
       }
     }
+    return showing;
+  }
+
+  // Of one channel's table on DirectColor, the values (as ReadScreen reads
+  // them) of the entries nearest to `value`; many entries may hold one.
+  std::set<std::uint8_t> DirectNearest(unsigned long mask,
+                                       unsigned short XColor::*channel,
+                                       int value) const {
+    const auto entries = std::min<std::size_t>(
+        screen_.cells.size(), (mask >> std::countr_zero(mask)) + 1);
+    const auto off = [&](std::size_t i) {
+      return std::labs(long{screen_.cells[i].*channel} - value * 257L);
+    };
+    long nearest = LONG_MAX;
+    for (std::size_t i = 0; i < entries; ++i)
+      nearest = std::min(nearest, off(i));
+    std::set<std::uint8_t> values;
+    for (std::size_t i = 0; i < entries; ++i) {
+      if (off(i) == nearest) {
+        values.insert(
+            static_cast<std::uint8_t>(screen_.cells[i].*channel >> 8));
+      }
+    }
+    return values;
+  }
+
+  // On DirectColor the nearest entry of each channel's table.
+  Showing DirectShowing(platform::TColor wanted) const {
+    const platform::Rgb rgb = platform::SplitColor(wanted);
+    Showing showing;
+    for (const auto r : DirectNearest(screen_.red_mask, &XColor::red, rgb.r)) {
+      for (const auto g :
+           DirectNearest(screen_.green_mask, &XColor::green, rgb.g)) {
+        for (const auto b :
+             DirectNearest(screen_.blue_mask, &XColor::blue, rgb.b)) {
+          showing.colours.insert(platform::RGBToColor(r, g, b));
+        }
+      }
+    }
+    showing.exact = showing.colours.contains(wanted);
     return showing;
   }
 
@@ -212,14 +262,20 @@ struct DepthCase {
   // blues, and the nearest colour to some dark ones is a grey of Xvfb's:
   // only where the nearest include a pure blue must the picture show one.
   bool full_colormap;
+  // DirectColor instead of the depth's usual visual: a table of its own for
+  // each channel, which fills once that channel has taken as many values
+  // as its bits can index.
+  bool direct_colour;
+  // The picture exactly as drawn, which 8 bits a channel can show.
+  bool exact;
 };
 
-class DisplayDepthTest : public SphereTest,
-                         public testing::WithParamInterface<DepthCase> {
+class DisplayDepthTest : public ProgramCaseTest<DepthCase> {
  protected:
   SphereOptions Options() const override {
     SphereOptions options;
-    options.server.depth = GetParam().depth;
+    options.server.depth = TestCase().depth;
+    if (TestCase().direct_colour) options.server.visual_class = DirectColor;
     return options;
   }
 
@@ -230,7 +286,7 @@ class DisplayDepthTest : public SphereTest,
     const auto shown = [&] {
       Showable showable(ReadScreenColours(sphere().server.DisplayName()));
       mismatches = Mismatches(sphere().ReadDrawingArea(), DrawnPicture(),
-                              showable, !GetParam().full_colormap);
+                              showable, !TestCase().full_colormap);
       return mismatches.empty();
     };
     WaitUntil([&] { return shown() && (sphere().CatchUp(), shown()); },
@@ -247,7 +303,7 @@ class DisplayDepthTest : public SphereTest,
 
 TEST_P(DisplayDepthTest, ShowsTheNearestPictureAndALegibleButton) {
   std::optional<ColormapHog> hog;
-  if (GetParam().full_colormap) {
+  if (TestCase().full_colormap) {
     // Once the program has its own colours: the window and button shown.
     ASSERT_EQ(sphere().WaitForDrawingArea(
                   Image(kDrawingArea.width, kDrawingArea.height, kBackground)),
@@ -256,6 +312,9 @@ TEST_P(DisplayDepthTest, ShowsTheNearestPictureAndALegibleButton) {
   }
   sphere().ClickDraw();
   EXPECT_EQ(WaitForNearestPicture(), "");
+  if (TestCase().exact) {
+    EXPECT_EQ(Differences(sphere().ReadDrawingArea(), DrawnPicture()), "");
+  }
 
   // How many of the picture's colours a colormap came to hold as they are.
   Showable showable(ReadScreenColours(sphere().server.DisplayName()));
@@ -286,11 +345,67 @@ TEST_P(DisplayDepthTest, ShowsTheNearestPictureAndALegibleButton) {
 
 INSTANTIATE_TEST_SUITE_P(
     Displays, DisplayDepthTest,
-    testing::Values(DepthCase{"Depth24", 24, false},
-                    DepthCase{"Depth16", 16, false},
-                    DepthCase{"Depth8", 8, false},
-                    DepthCase{"Depth8FullColormap", 8, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::Combine(
+        testing::Values(kLinuxProgram, kArm64Program),
+        testing::Values(DepthCase{"Depth24", 24, false, false, true},
+                        DepthCase{"Depth16", 16, false, false, false},
+                        DepthCase{"Depth8", 8, false, false, false},
+                        DepthCase{"Depth8FullColormap", 8, true, false, false},
+                        DepthCase{"DirectColor24", 24, false, true, true},
+                        DepthCase{"DirectColor16", 16, false, true, false},
+                        DepthCase{"DirectColor8", 8, false, true, false})),
+    ProgramCaseName());
+
+// Over a link with 20 ms each way, on PseudoColor. The first Draw takes
+// some 185 colour cells; were each a round trip, it would take 7 s, against
+// a later one's 0.16 s. Within three times a later Draw, it may wait 0.32 s
+// longer: 8 round trips of 40 ms more than a later Draw's (Xlib syncs now
+// and then to keep its request numbers apart). Counted by the relay, not
+// timed: a Draw's time on a busy machine says little.
+class SlowLinkDepthTest : public DisplayDepthTest {
+ protected:
+  static constexpr std::chrono::milliseconds kDelay{20};
+  static constexpr long kExtraRoundTrips = 8;
+
+  SphereOptions Options() const override {
+    SphereOptions options = DisplayDepthTest::Options();
+    options.relay = RelayOptions{.delay = kDelay};
+    return options;
+  }
+
+  // The round trips of one Draw, from the click to the picture, and its
+  // time, which is recorded.
+  long RoundTripsOfADraw(const char* which) {
+    const Image empty(kDrawingArea.width, kDrawingArea.height, kBackground);
+    EXPECT_EQ(sphere().WaitForDrawingArea(empty), "") << "before " << which;
+    const long before = sphere().relay->RoundTrips();
+    const auto start = std::chrono::steady_clock::now();
+    sphere().ClickDraw();
+    EXPECT_EQ(WaitForNearestPicture(), "") << which;
+    RecordProperty(std::string(which) + "_draw_ms",
+                   static_cast<int>((std::chrono::steady_clock::now() - start) /
+                                    std::chrono::milliseconds(1)));
+    return sphere().relay->RoundTrips() - before;
+  }
+};
+
+TEST_P(SlowLinkDepthTest, TheFirstDrawWaitsOnAFewRoundTripsMore) {
+  const long first = RoundTripsOfADraw("first");
+  // What the Draw showed goes; the next Draw has every colour already.
+  sphere().x.Destroy(sphere().x.Cover(sphere().DrawingArea(), kCoverColour));
+  const long later = RoundTripsOfADraw("later");
+  EXPECT_LE(first, later + kExtraRoundTrips)
+      << "round trips of the first Draw, against a later one's";
+  RecordProperty("first_draw_round_trips", static_cast<int>(first));
+  RecordProperty("later_draw_round_trips", static_cast<int>(later));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SlowLinks, SlowLinkDepthTest,
+    testing::Combine(testing::Values(kLinuxProgram, kArm64Program),
+                     testing::Values(DepthCase{"Depth8", 8, false, false,
+                                               false})),
+    ProgramCaseName());
 
 }  // namespace
 }  // namespace e2e

@@ -2,14 +2,28 @@
 // resize.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "e2e/driver/comparison.h"
 #include "e2e/driver/wine_support.h"
 #include "e2e/e2e_support.h"
+#include "png_icon.h"
 
 namespace e2e {
 namespace {
 
 using WindowTest = ProgramTest;
+
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
 
 TEST_P(WindowTest, ShowsForm1WithItsClientGeometry) {
   ExpectStoredWindow(sphere());
@@ -52,6 +66,34 @@ TEST_F(WindowIconTest, HintsTheDiscAsAPixmapAndAMask) {
   }
   EXPECT_GT(lit, 0) << "no highlight";
 }
+
+// Window managers that read _NET_WM_ICON show the committed PNGs, pixel for
+// pixel, the largest first: the images the build made of them are what the
+// X11 programs carry. (Under Wine the icon comes from the .ico.)
+using NetWmIconTest = ProgramTest;
+
+TEST_P(NetWmIconTest, HoldsTheCommittedPngsPixelForPixel) {
+  std::vector<std::uint32_t> expected;
+  for (const int size : {256, 128, 64, 48, 32, 16}) {
+    const icon_tools::IconImage image = icon_tools::DecodePng(
+        ReadBytes(std::filesystem::path(SPHERE_ICONS_DIR) /
+                  ("sphere-" + std::to_string(size) + ".png")));
+    expected.push_back(static_cast<std::uint32_t>(image.width));
+    expected.push_back(static_cast<std::uint32_t>(image.height));
+    expected.insert(expected.end(), image.argb.begin(), image.argb.end());
+  }
+  const std::vector<std::uint32_t> shown = sphere().x.NetWmIcon(sphere().form);
+  ASSERT_EQ(shown.size(), expected.size());
+  const auto differs =
+      std::mismatch(shown.begin(), shown.end(), expected.begin());
+  EXPECT_TRUE(differs.first == shown.end())
+      << "item " << differs.first - shown.begin() << " is " << std::hex
+      << *differs.first << ", not " << *differs.second;
+}
+
+INSTANTIATE_TEST_SUITE_P(X11Programs, NetWmIconTest,
+                         testing::Values(kLinuxProgram, kArm64Program),
+                         ProgramCaseName());
 
 struct ResizeCase {
   const char* name;

@@ -30,8 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // What the package must depend on: every library the program links.
-constexpr const char* kLibraryPackages[] = {"libc6", "libstdc++6", "libx11-6",
-                                            "libxft2", "libpng16-16"};
+constexpr const char* kLibraryPackages[] = {
+    "libc6", "libstdc++6", "libx11-6", "libx11-xcb1", "libxcb1", "libxft2"};
 
 // "Name: value" lines, as dpkg-deb -f prints them.
 std::map<std::string, std::string> ControlFields(const std::string& text) {

@@ -14,7 +14,8 @@ class TForm1 : public platform::TForm {
 
   // The Draw command: the whole sphere, pixel by pixel, onto PaintBox1.
   void Button1Click(platform::TObject* sender);
-  // One point of the sphere's surface as one pixel of PaintBox1.
+  // One point of the sphere's front half (|x|, |y| <= 1, 0 <= z <= 1, as
+  // the Draw command makes them) as one pixel of PaintBox1.
   void PlotPoint(double x, double y, double z);
 
  protected:

@@ -24,16 +24,15 @@ class TApplication : public TComponent, private FormOwner {
   // Creates a form of that class from its stored layout and stores it in
   // `reference`, which is reset to nothing when construction fails and
   // when the form is freed, so it must outlive the form (a global, as a
-  // program's form variable is). The first form made is the main window;
-  // its native window stays hidden.
+  // program's form variable is). The first form made is the main window,
+  // which the widget set is told; its native window stays hidden.
   template <typename Form>
   void CreateForm(Form*& reference) {
     auto form = std::make_unique<Form>(this);
     reference = form.get();
     Adopt(*form, [&reference] { reference = nullptr; });
     form->Load(widgets_);
-    if (!main_form_) main_form_ = form.get();
-    form.release();  // now owned by the application
+    Loaded(*form.release());  // now owned by the application
   }
 
   // Shows the main window and handles events until told to terminate.
@@ -50,6 +49,7 @@ class TApplication : public TComponent, private FormOwner {
   // Ties a new form to the application: closing the main form ends the
   // program, and a form that goes is forgotten.
   void Adopt(TForm& form, std::function<void()> forget);
+  void Loaded(TForm& form);
   void FormClosed(TForm& form) override;
   void FormDestroyed(TForm& form) override;
 

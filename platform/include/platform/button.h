@@ -1,21 +1,18 @@
 #pragma once
 
-#include <memory>
-#include <string>
+#include <string_view>
 
-#include "platform/control.h"
+#include "platform/native_control.h"
 
 namespace platform {
 
 // A push button. Any activation the widget set reports as a click (mouse,
 // or Space or Return while focused) runs OnClick with the button as sender.
-class TButton : public TControl, private ButtonEvents {
+class TButton : public TNativeControl<NativeButton>, private ButtonEvents {
  public:
-  using TControl::TControl;
+  using TNativeControl::TNativeControl;
 
-  const std::string& Caption() const { return caption_; }
-  void SetCaption(std::string caption);
-  void SetBounds(const Bounds& bounds) override;
+  ControlRole Role() const override { return ControlRole::kButton; }
   bool TabStop() const override { return true; }
   int TabOrder() const override { return tab_order_; }
   void SetFocus() override;
@@ -29,10 +26,9 @@ class TButton : public TControl, private ButtonEvents {
 
  private:
   void Clicked() override { Click(); }
+  void GotFocus() override { TookFocus(); }
 
-  std::string caption_;
   int tab_order_ = 0;
-  std::unique_ptr<NativeButton> native_;
 };
 
 }  // namespace platform

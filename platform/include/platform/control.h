@@ -13,10 +13,15 @@ class TForm;
 
 using TNotifyEvent = std::function<void(TObject* sender)>;
 
+// What a control is to someone who does not see it: a screen reader names
+// the role beside the control's text.
+enum class ControlRole { kForm, kButton, kDrawingArea };
+
 // A control placed on a form's client area.
 class TControl : public TComponent {
  public:
   explicit TControl(TComponent* owner) : TComponent(owner) {}
+  ~TControl() override;
 
   int Left() const { return bounds_.left; }
   int Top() const { return bounds_.top; }
@@ -25,14 +30,21 @@ class TControl : public TComponent {
   const Bounds& BoundsRect() const { return bounds_; }
   virtual void SetBounds(const Bounds& bounds) { bounds_ = bounds; }
 
-  TForm* Parent() const { return parent_; }
-  void SetParent(TForm* parent) { parent_ = parent; }
+  virtual ControlRole Role() const = 0;
+  // The text it shows, its caption; empty for a control that shows none.
+  virtual std::string_view Text() const { return {}; }
 
-  // Whether the control takes the keyboard focus when its form shows, and
-  // in which order among the form's controls.
+  // The form it is placed on, which lists it among its controls.
+  TForm* Parent() const { return parent_; }
+  virtual void SetParent(TForm* parent);
+
+  // The keyboard focus. A control that takes it says so and where it comes
+  // among the form's controls, asks its native counterpart for it, and
+  // reports through TookFocus when it has it; the form keeps which one has.
   virtual bool TabStop() const { return false; }
   virtual int TabOrder() const { return 0; }
   virtual void SetFocus() {}
+  bool Focused() const;
 
   // Sets a property the stored layout names; false when the class has no
   // property of that name. A value of the wrong kind throws.
@@ -46,6 +58,10 @@ class TControl : public TComponent {
 
   // Makes the control's native counterpart, once its form has a window.
   virtual void CreateNative(NativeForm& form) { (void)form; }
+
+ protected:
+  // Its native counterpart took the keyboard focus.
+  void TookFocus();
 
  private:
   Bounds bounds_{0, 0, 0, 0};

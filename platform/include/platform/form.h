@@ -5,8 +5,10 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "platform/control.h"
+#include "platform/native_control.h"
 #include "platform/widget_set.h"
 
 namespace platform {
@@ -79,16 +81,24 @@ class FormOwner {
   ~FormOwner() = default;
 };
 
+// Hears which control of a form has the keyboard focus, as a screen reader
+// needs to.
+class FocusListener {
+ public:
+  virtual void ActiveControlChanged(TForm& form) = 0;
+
+ protected:
+  ~FocusListener() = default;
+};
+
 // A top-level window made from the stored layout named after its class.
 // Left, Top, Width and Height are those of the client area.
-class TForm : public TControl, private FormEvents {
+class TForm : public TNativeControl<NativeForm>, private FormEvents {
  public:
-  explicit TForm(TComponent* owner) : TControl(owner) {}
+  using TNativeControl::TNativeControl;
   ~TForm() override;
 
-  const std::string& Caption() const { return caption_; }
-  void SetCaption(std::string caption);
-  void SetBounds(const Bounds& bounds) override;
+  ControlRole Role() const override { return ControlRole::kForm; }
 
   // Reads the stored layout and makes the native window, still hidden.
   // A form is loaded once: its controls live in the window it made.
@@ -100,24 +110,38 @@ class TForm : public TControl, private FormEvents {
   void SetOwner(FormOwner* owner) { owner_ = owner; }
 
   // Where the form's controls draw; null until the form is loaded.
-  NativeForm* NativeWindow() const { return native_.get(); }
+  NativeForm* NativeWindow() const { return Peer(); }
+
+  // The controls placed on it, in the order they were placed (the stored
+  // layout's).
+  int ControlCount() const { return static_cast<int>(controls_.size()); }
+  TControl* Controls(int index) const { return controls_[index]; }
+  // The control that has the form's keyboard focus, or null; one listener
+  // hears of each change.
+  TControl* ActiveControl() const { return active_; }
+  void SetFocusListener(FocusListener* listener) { focus_listener_ = listener; }
 
   // The program's own handlers: a close request, and the form's end.
   TNotifyEvent OnClose;
   TNotifyEvent OnDestroy;
 
-  bool SetProperty(std::string_view name, const LayoutValue& value) override;
-
  protected:
   virtual const FormClass& ClassInfo() const;
 
  private:
+  friend class TControl;  // which places itself here, and says it has focus
+  void InsertControl(TControl& control) { controls_.push_back(&control); }
+  void RemoveControl(TControl& control);
+  void ControlTookFocus(TControl& control);
+  void SetActiveControl(TControl* control);
+
   void CloseRequested() override { Close(); }
   void ReadStoredLayout(WidgetSet& widgets);
   void FocusFirstControl();
 
-  std::string caption_;
-  std::unique_ptr<NativeForm> native_;
+  std::vector<TControl*> controls_;
+  TControl* active_ = nullptr;
+  FocusListener* focus_listener_ = nullptr;
   FormOwner* owner_ = nullptr;
 };
 

@@ -25,8 +25,19 @@ class FormEvents {
   ~FormEvents() = default;
 };
 
+// What a native control that takes the keyboard focus reports back.
+class FocusEvents {
+ public:
+  // It has the keyboard focus of its window now; the control that had it
+  // before has given it up.
+  virtual void GotFocus() = 0;
+
+ protected:
+  ~FocusEvents() = default;
+};
+
 // What a native button reports back to its control.
-class ButtonEvents {
+class ButtonEvents : public FocusEvents {
  public:
   virtual void Clicked() = 0;
 
@@ -34,26 +45,41 @@ class ButtonEvents {
   ~ButtonEvents() = default;
 };
 
-class NativeButton {
+// What every native counterpart of a control takes from it.
+class NativeControl {
  public:
-  virtual ~NativeButton() = default;
+  virtual ~NativeControl() = default;
   virtual void SetBounds(const Bounds& bounds) = 0;
   virtual void SetCaption(std::string_view caption) = 0;
+};
+
+class NativeButton : public NativeControl {
+ public:
+  // Reports GotFocus once it has the focus.
   virtual void SetFocus() = 0;
 };
 
-class NativeForm {
+// Writes single pixels straight onto one rectangle of a native window's
+// client area. Made once for a run of writes, so that a pixel costs one
+// call to the widget set and no search for what to draw with.
+class NativePixels {
  public:
-  virtual ~NativeForm() = default;
-  // Bounds are the client area's, in screen coordinates.
-  virtual void SetBounds(const Bounds& bounds) = 0;
-  virtual void SetCaption(std::string_view caption) = 0;
+  virtual ~NativePixels() = default;
+  // Sets the pixel (x, y) of the rectangle, counted from its top-left
+  // corner, on the screen at once. The caller keeps it inside the
+  // rectangle, which a widget set may clip to as well; nothing is kept, so
+  // a repaint shows the background again. Holds nothing of the window's
+  // that its end would free; not to be used once the window is gone.
+  virtual void SetPixel(int x, int y, TColor colour) = 0;
+};
+
+// A top-level window; its bounds are the client area's, in screen
+// coordinates.
+class NativeForm : public NativeControl {
+ public:
   virtual void Show() = 0;
-  // Sets one pixel of the client area on the screen at once. The caller
-  // clips it to `area`, the part of the client area it draws on, which a
-  // widget set may clip to as well; nothing is kept, so a repaint shows
-  // the background again.
-  virtual void SetPixel(int x, int y, TColor colour, const Bounds& area) = 0;
+  // What writes single pixels into `area` of the client area.
+  virtual std::unique_ptr<NativePixels> PixelsOf(const Bounds& area) = 0;
   virtual std::unique_ptr<NativeButton> CreateButton(ButtonEvents& events) = 0;
 };
 
@@ -69,11 +95,12 @@ class WidgetSet {
   // Loads the icon resource of that name for the application and its
   // windows. Returns false when the executable carries none.
   virtual bool LoadApplicationIcon(std::string_view name) = 0;
-  // A hidden top-level window with that client area and caption; the first
-  // one made is the main window.
-  virtual std::unique_ptr<NativeForm> CreateForm(FormEvents& events,
-                                                 const Bounds& bounds,
-                                                 std::string_view caption) = 0;
+  // A hidden top-level window, which its form then gives its bounds and
+  // caption.
+  virtual std::unique_ptr<NativeForm> CreateForm(FormEvents& events) = 0;
+  // The application's main form, which the taskbar entry stands for; null
+  // once it is going.
+  virtual void SetMainForm(NativeForm* form) = 0;
 
   // Dispatches the next event, waiting for one when none is queued; false
   // when the desktop session has ended the program's. What a handler threw

@@ -1,8 +1,24 @@
 #include "e2e/driver/screen_colours.h"
 
+#include <bit>
 #include <stdexcept>
 
 namespace e2e {
+namespace {
+
+// The DirectColor pixel with index `i` in each channel that has so many
+// entries, and 0 in the rest.
+unsigned long EveryChannelAt(const Visual& visual, unsigned long i) {
+  unsigned long pixel = 0;
+  for (const unsigned long mask :
+       {visual.red_mask, visual.green_mask, visual.blue_mask}) {
+    const int shift = std::countr_zero(mask);
+    if (i <= mask >> shift) pixel |= i << shift;
+  }
+  return pixel;
+}
+
+}  // namespace
 
 ScreenColours ReadScreenColours(const std::string& display_name) {
   Display* display = XOpenDisplay(display_name.c_str());
@@ -11,13 +27,15 @@ ScreenColours ReadScreenColours(const std::string& display_name) {
   const Visual* visual = DefaultVisual(display, screen);
   ScreenColours colours;
   colours.true_colour = visual->c_class == TrueColor;
+  colours.direct_colour = visual->c_class == DirectColor;
   colours.red_mask = visual->red_mask;
   colours.green_mask = visual->green_mask;
   colours.blue_mask = visual->blue_mask;
   if (!colours.true_colour) {
     colours.cells.resize(static_cast<std::size_t>(visual->map_entries));
     for (std::size_t i = 0; i < colours.cells.size(); ++i) {
-      colours.cells[i].pixel = i;
+      colours.cells[i].pixel =
+          colours.direct_colour ? EveryChannelAt(*visual, i) : i;
     }
     XQueryColors(display, DefaultColormap(display, screen),
                  colours.cells.data(), static_cast<int>(colours.cells.size()));

@@ -9,9 +9,12 @@ namespace e2e {
 
 // What the default visual of a display can show, read on a connection of
 // its own: a TrueColor visual's channel masks, or else every cell of the
-// default colormap as it holds them now.
+// default colormap as it holds them now. A DirectColor colormap is a table
+// for each channel: cells[i] then holds entry i of each (of those that
+// have so many).
 struct ScreenColours {
   bool true_colour = false;
+  bool direct_colour = false;
   unsigned long red_mask = 0, green_mask = 0, blue_mask = 0;
   std::vector<XColor> cells;  // colormapped visuals only
 };

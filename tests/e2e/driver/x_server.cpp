@@ -98,6 +98,9 @@ XServer::XServer(const XServerOptions& options) {
       "1280x1024x" + std::to_string(options.depth), "-nolisten", "tcp",
       // Stay up when the program under test, the last other client, goes.
       "-noreset"};
+  if (options.visual_class) {
+    argv.insert(argv.end(), {"-cc", std::to_string(*options.visual_class)});
+  }
   try {
     process_ = std::make_unique<ChildProcess>(
         Command{argv, EnvironmentWith({})}, fds[1]);

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "e2e/driver/child_process.h"
@@ -11,6 +12,9 @@ namespace e2e {
 
 struct XServerOptions {
   int depth = 24;
+  // The default visual's class as Xvfb's -cc takes it (DirectColor is 5);
+  // unset, Xvfb's own for the depth.
+  std::optional<int> visual_class = std::nullopt;
   std::string executable = "Xvfb";
   // Runs openbox on it, as a desktop would.
   bool window_manager = false;

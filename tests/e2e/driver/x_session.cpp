@@ -298,6 +298,16 @@ std::optional<XSession::HintedIcon> XSession::IconFromHints(Window window) {
 }
 
 std::vector<int> XSession::IconWidths(Window window) {
+  const std::vector<std::uint32_t> items = NetWmIcon(window);
+  std::vector<int> widths;
+  for (std::size_t at = 0; at + 2 <= items.size();
+       at += 2 + std::size_t{items[at]} * items[at + 1]) {
+    widths.push_back(static_cast<int>(items[at]));
+  }
+  return widths;
+}
+
+std::vector<std::uint32_t> XSession::NetWmIcon(Window window) {
   const Atom icon = XInternAtom(display_, "_NET_WM_ICON", False);
   Atom type = None;
   int format = 0;
@@ -306,17 +316,16 @@ std::vector<int> XSession::IconWidths(Window window) {
   ErrorTrap trap(display_);
   XGetWindowProperty(display_, window, icon, 0, LONG_MAX / 4, False,
                      XA_CARDINAL, &type, &format, &count, &after, &data);
-  std::vector<int> widths;
+  std::vector<std::uint32_t> items;
   if (!trap.Failed() && data && format == 32) {
     // Format-32 data comes as long.
-    const auto* items = reinterpret_cast<const long*>(data);
-    for (unsigned long at = 0; at + 2 <= count;
-         at += 2 + static_cast<unsigned long>(items[at] * items[at + 1])) {
-      widths.push_back(static_cast<int>(items[at]));
+    const auto* longs = reinterpret_cast<const long*>(data);
+    for (unsigned long i = 0; i < count; ++i) {
+      items.push_back(static_cast<std::uint32_t>(longs[i]));
     }
   }
   if (data) XFree(data);
-  return widths;
+  return items;
 }
 
 void XSession::RedirectMapping() {

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,6 +73,8 @@ class XSession {
   // The width of each image _NET_WM_ICON holds, in its order (they are
   // square).
   std::vector<int> IconWidths(Window window);
+  // All _NET_WM_ICON holds, as its 32-bit numbers; empty when it is not set.
+  std::vector<std::uint32_t> NetWmIcon(Window window);
 
   // What a window manager does first: from now on, the top-levels of
   // other clients wait for this session to map them.

@@ -23,6 +23,7 @@ class FakeWidgetSet final : public platform::WidgetSet {
   std::vector<std::string> icons_loaded;
   std::vector<std::string> errors_shown;
   std::vector<Form*> forms;
+  Form* main_form = nullptr;
   int buttons_outliving_their_form = 0;
   // Run one by one by HandleMessage, as the OS would deliver them.
   std::vector<std::function<void()>> queue;
@@ -42,7 +43,12 @@ class FakeWidgetSet final : public platform::WidgetSet {
     bool focused = false;
     void SetBounds(const platform::Bounds& b) override { bounds = b; }
     void SetCaption(std::string_view c) override { caption = c; }
-    void SetFocus() override { focused = true; }
+    // As a widget set does: the focus moves, and says so.
+    void SetFocus() override {
+      for (Button* other : form->buttons) other->focused = false;
+      focused = true;
+      events->GotFocus();
+    }
   };
 
   struct Form final : platform::NativeForm {
@@ -64,10 +70,19 @@ class FakeWidgetSet final : public platform::WidgetSet {
     void SetBounds(const platform::Bounds& b) override { bounds = b; }
     void SetCaption(std::string_view c) override { caption = c; }
     void Show() override { shown = true; }
-    void SetPixel(int x, int y, platform::TColor c,
-                  const platform::Bounds& area) override {
-      writes.push_back({x, y, c});
-      areas.push_back(area);
+    // Records each write in client coordinates.
+    struct Pixels final : platform::NativePixels {
+      Form* form;
+      platform::Bounds area;
+      Pixels(Form* f, const platform::Bounds& a) : form(f), area(a) {}
+      void SetPixel(int x, int y, platform::TColor c) override {
+        form->writes.push_back({area.left + x, area.top + y, c});
+        form->areas.push_back(area);
+      }
+    };
+    std::unique_ptr<platform::NativePixels> PixelsOf(
+        const platform::Bounds& area) override {
+      return std::make_unique<Pixels>(this, area);
     }
     std::unique_ptr<platform::NativeButton> CreateButton(
         platform::ButtonEvents& e) override {
@@ -92,15 +107,15 @@ class FakeWidgetSet final : public platform::WidgetSet {
     return true;
   }
   std::unique_ptr<platform::NativeForm> CreateForm(
-      platform::FormEvents& events, const platform::Bounds& bounds,
-      std::string_view caption) override {
+      platform::FormEvents& events) override {
     auto form = std::make_unique<Form>();
     form->owner = this;
     form->events = &events;
-    form->bounds = bounds;
-    form->caption = caption;
     forms.push_back(form.get());
     return form;
+  }
+  void SetMainForm(platform::NativeForm* form) override {
+    main_form = static_cast<Form*>(form);
   }
   // An empty function in the queue stands for the end of the session.
   bool HandleMessage() override {

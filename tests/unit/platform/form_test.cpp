@@ -99,9 +99,11 @@ TEST_F(FormTest, BuildsTheFormFromItsLayout) {
   EXPECT_EQ(form->Go->Parent(), form);
   EXPECT_EQ(form->Area->Width(), 5);
 
-  // The native window: made hidden, with the stored bounds and caption.
+  // The native window: made hidden, with the stored bounds and caption,
+  // and the widget set told it is the main one.
   ASSERT_EQ(widgets.forms.size(), 1u);
   FakeWidgetSet::Form& native = *widgets.forms[0];
+  EXPECT_EQ(widgets.main_form, &native);
   EXPECT_FALSE(native.shown);
   EXPECT_EQ(native.caption, "Test");
   EXPECT_EQ(native.bounds.left, 366);
@@ -117,6 +119,86 @@ TEST_F(FormTest, BuildsTheFormFromItsLayout) {
   native.buttons[0]->events->Clicked();
   ASSERT_EQ(form->clicks.size(), 1u);
   EXPECT_EQ(form->clicks[0], form->Go);
+}
+
+// What a screen reader walks: the controls in order, each with its role,
+// its text and where it is.
+TEST_F(FormTest, ListsItsControlsInOrderWithRoleTextAndBounds) {
+  widgets.resources["TTESTFORM"] = kLayout;
+  application.CreateForm(form);
+  EXPECT_EQ(form->Role(), platform::ControlRole::kForm);
+  EXPECT_EQ(form->Text(), "Test");
+  struct Expected {
+    platform::TControl* control;
+    platform::ControlRole role;
+    std::string_view text;
+    platform::Bounds bounds;
+  };
+  const Expected expected[] = {
+      {form->Area, platform::ControlRole::kDrawingArea, "", {9, 8, 5, 4}},
+      {form->Go, platform::ControlRole::kButton, "Go", {528, 8, 107, 41}},
+  };
+  ASSERT_EQ(form->ControlCount(), 2);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    platform::TControl* control = form->Controls(i);
+    EXPECT_EQ(control, expected[i].control);
+    EXPECT_EQ(control->Role(), expected[i].role);
+    EXPECT_EQ(control->Text(), expected[i].text);
+    EXPECT_EQ(control->BoundsRect(), expected[i].bounds);
+  }
+}
+
+// Set after loading, a caption and bounds reach the native control too.
+TEST_F(FormTest, CaptionsAndBoundsReachTheNativeControls) {
+  widgets.resources["TTESTFORM"] = kLayout;
+  application.CreateForm(form);
+  form->SetCaption("Renamed");
+  form->SetBounds({1, 2, 300, 200});
+  form->Go->SetCaption("Stop");
+  form->Go->SetBounds({5, 6, 70, 20});
+  const FakeWidgetSet::Form& native = *widgets.forms[0];
+  EXPECT_EQ(native.caption, "Renamed");
+  EXPECT_EQ(native.bounds, (platform::Bounds{1, 2, 300, 200}));
+  EXPECT_EQ(native.buttons[0]->caption, "Stop");
+  EXPECT_EQ(native.buttons[0]->bounds, (platform::Bounds{5, 6, 70, 20}));
+  EXPECT_EQ(form->Go->Text(), "Stop");
+}
+
+// Counts what a focus listener hears, and what it sees then.
+struct FocusLog : platform::FocusListener {
+  std::vector<platform::TControl*> active;
+  void ActiveControlChanged(platform::TForm& form) override {
+    active.push_back(form.ActiveControl());
+  }
+};
+
+TEST_F(FormTest, TheActiveControlIsTheOneTheWidgetSetFocusedLast) {
+  widgets.resources["TTESTFORM"] = kLayout;
+  application.CreateForm(form);
+  FocusLog log;
+  form->SetFocusListener(&log);
+  EXPECT_EQ(form->ActiveControl(), nullptr);
+  form->Show();  // focuses the first tab stop
+  EXPECT_EQ(form->ActiveControl(), form->Go);
+  EXPECT_TRUE(form->Go->Focused());
+  EXPECT_FALSE(form->Area->Focused());
+
+  // A second button, placed by the program; the focus follows it, and
+  // falls to nothing when it goes.
+  auto* other = new TButton(form);
+  other->SetParent(form);
+  other->CreateNative(*form->NativeWindow());
+  EXPECT_EQ(form->ControlCount(), 3);
+  other->SetFocus();
+  EXPECT_TRUE(other->Focused());
+  EXPECT_FALSE(form->Go->Focused());
+  other->SetFocus();  // no change, nothing heard
+  delete other;
+  EXPECT_EQ(form->ActiveControl(), nullptr);
+  EXPECT_EQ(form->ControlCount(), 2);
+  EXPECT_EQ(log.active,
+            (std::vector<platform::TControl*>{form->Go, other, nullptr}));
 }
 
 TEST_F(FormTest, PaintBoxWritesLandOffsetAndClipped) {
@@ -336,12 +418,40 @@ TEST_F(FormTest, APaintBoxDrawsOnTheWindowOfItsParentAsItIsNow) {
   application.CreateForm(form);
   TTestForm* second = nullptr;
   application.CreateForm(second);
+  form->Area->Canvas().Pixels(0, 0) = 0x0A0000;
   form->Area->SetParent(second);
-  form->Area->Canvas().Pixels(1, 2) = 0x0A0000;
+  EXPECT_EQ(form->ControlCount(), 1);
+  ASSERT_EQ(second->ControlCount(), 3);  // its own two, then this one
+  EXPECT_EQ(second->Controls(2), form->Area);
+  form->Area->Canvas().Pixels(1, 2) = 0x0B0000;
   using Write = FakeWidgetSet::Form::Write;
-  EXPECT_TRUE(widgets.forms[0]->writes.empty());
-  EXPECT_EQ(widgets.forms[1]->writes, (std::vector<Write>{{10, 10, 0x0A0000}}));
+  EXPECT_EQ(widgets.forms[0]->writes, (std::vector<Write>{{9, 8, 0x0A0000}}));
+  EXPECT_EQ(widgets.forms[1]->writes, (std::vector<Write>{{10, 10, 0x0B0000}}));
   delete second;  // before the local that refers to it goes
+  // Owned by the first form still, it outlives the second without a parent.
+  EXPECT_EQ(form->Area->Parent(), nullptr);
+  form->Area->Canvas().Pixels(1, 2) = 0x0A0000;  // nowhere to draw
+}
+
+TEST_F(FormTest, APaintBoxMovedOrResizedDrawsAndClipsWhereItIsNow) {
+  widgets.resources["TTESTFORM"] = kLayout;
+  application.CreateForm(form);
+  auto& canvas = form->Area->Canvas();
+  canvas.Pixels(4, 3) = 0x010000;
+  form->Area->SetBounds({20, 30, 2, 2});
+  canvas.Pixels(1, 1) = 0x020000;
+  canvas.Pixels(4, 3) = 0x030000;  // inside the old size, not the new
+  form->Area->SetBounds({40, 50, 8, 6});
+  canvas.Pixels(7, 5) = 0x040000;  // inside the new size only
+  form->Area->SetBounds({0, 0, -3, 2});
+  canvas.Pixels(0, 0) = 0x050000;  // no width: nothing is inside
+  using Write = FakeWidgetSet::Form::Write;
+  EXPECT_EQ(widgets.forms[0]->writes,
+            (std::vector<Write>{
+                {13, 11, 0x010000}, {21, 31, 0x020000}, {47, 55, 0x040000}}));
+  EXPECT_EQ(widgets.forms[0]->areas,
+            (std::vector<platform::Bounds>{
+                {9, 8, 5, 4}, {20, 30, 2, 2}, {40, 50, 8, 6}}));
 }
 
 TEST_F(FormTest, ASecondLoadIsRefusedAndKeepsTheWindow) {
@@ -366,6 +476,7 @@ TEST_F(FormTest, TheReferenceIsClearedWhenTheFormIsFreed) {
   EXPECT_EQ(form, nullptr);
   // The main form gone, the application ends instead of waiting for it.
   EXPECT_EQ(application.MainForm(), nullptr);
+  EXPECT_EQ(widgets.main_form, nullptr);
   EXPECT_TRUE(application.Terminated());
 }
 
@@ -374,6 +485,7 @@ TEST_F(FormTest, ClosingAFormOtherThanTheMainOneGoesOn) {
   application.CreateForm(form);
   TTestForm* second = nullptr;
   application.CreateForm(second);
+  EXPECT_EQ(widgets.main_form, widgets.forms[0]) << "the first stays main";
   second->Close();
   EXPECT_FALSE(application.Terminated());
   form->Close();

@@ -13,9 +13,9 @@
 #include "recording.h"
 #include "render/extended.h"
 #include "render/grid.h"
+#include "render/projection.h"
 #include "render/sphere.h"
 #include "render/x87_precision.h"
-#include "wide_projection.h"
 
 namespace {
 

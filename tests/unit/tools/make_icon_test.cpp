@@ -1,36 +1,23 @@
 // make_icon against the icon files committed under resources/, compared by
 // their pixels: libpng's bytes depend on the zlib it was built with.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
-#include "icon.h"
+#include "png_icon.h"
+#include "tool_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
-using platform::x11::DecodePng;
-using platform::x11::IconImage;
+using icon_tools::DecodePng;
+using icon_tools::IconImage;
+using tool_test::ExpectOneLine;
+using tool_test::ReadFile;
 
 constexpr std::array<int, 6> kSizes = {256, 128, 64, 48, 32, 16};
 const fs::path kResources = SPHERE_RESOURCES_DIR;
-
-Bytes ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("cannot open " + path.string());
-  return Bytes(std::istreambuf_iterator<char>(file), {});
-}
 
 std::string PngName(int size) {
   return "sphere-" + std::to_string(size) + ".png";
@@ -42,31 +29,10 @@ void ExpectSamePixels(const IconImage& a, const IconImage& b) {
   EXPECT_TRUE(a.argb == b.argb) << "the pixels differ";
 }
 
-class MakeIconTool : public ::testing::Test {
+class MakeIconTool : public tool_test::ToolTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("sphere-icon-test-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  // Runs `program` with `args` (already quoted), stderr to a file; returns
-  // the exit status.
-  int Run(const std::string& program, const std::string& args) {
-    const std::string command =
-        "'" + program + "' " + args + " 2>'" + (dir_ / "stderr").string() + "'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  using ToolTest::Run;
   int Run(const std::string& args) { return Run(SPHERE_MAKE_ICON, args); }
-  std::string Stderr() {
-    const Bytes b = ReadFile(dir_ / "stderr");
-    return std::string(b.begin(), b.end());
-  }
-
-  fs::path dir_;
 };
 
 TEST_F(MakeIconTool, WritesThePixelsOfTheCommittedPngs) {
@@ -99,12 +65,6 @@ TEST_F(MakeIconTool, TheCommittedIcoHoldsTheSameImages) {
     ExpectSamePixels(DecodePng(ReadFile(image)),
                      DecodePng(ReadFile(kResources / "icons" / PngName(n))));
   }
-}
-
-void ExpectOneLine(const std::string& text) {
-  ASSERT_FALSE(text.empty());
-  EXPECT_EQ(text.back(), '\n');
-  EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
 }
 
 TEST_F(MakeIconTool, RejectsBadArguments) {

@@ -1,23 +1,17 @@
 // The parts of the X11 widget set that need no X server: colour to pixel
-// conversion, message wrapping, the names it gives the window manager and
-// the application icon.
+// conversion, the names it gives the window manager and the application
+// icon as the executable carries it.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "drawing.h"
-#include "error_box.h"
 #include "icon.h"
 #include "top_level.h"
 
@@ -107,39 +101,49 @@ TEST(NearestEntry, PicksTheLeastDistantCell) {
   }
 }
 
-// One unit of width per character, as a monospaced font would measure.
-int Characters(std::string_view text) {
-  int count = 0;
-  for (const char c : text)
-    count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return count;
+// Xvfb's 8-bit DirectColor: 3 bits of red, 3 of green, 2 of blue.
+constexpr ChannelMasks kDirect332{0x07, 0x38, 0xC0};
+
+TEST(DirectColorProbe, IndexesEveryChannelThatHasTheEntry) {
+  EXPECT_EQ(platform::x11::DirectColorProbe(kDirect332, 0), 0x00u);
+  EXPECT_EQ(platform::x11::DirectColorProbe(kDirect332, 3), 0xDBu);
+  // Blue's table has 4 entries; green's and red's go on to 7.
+  EXPECT_EQ(platform::x11::DirectColorProbe(kDirect332, 4), 0x24u);
+  EXPECT_EQ(platform::x11::DirectColorProbe(kDirect332, 7), 0x3Fu);
+  EXPECT_EQ(platform::x11::DirectColorProbe(kRgb565, 31), 0xFBFFu);
+  EXPECT_EQ(platform::x11::DirectColorProbe(kRgb565, 63), 0x07E0u);
 }
 
-TEST(WrapText, BreaksAtNewlinesThenWordsThenCharacters) {
+TEST(NearestDirectPixel, PicksEachChannelsNearestEntry) {
+  // Entry i of each table: red and green hold black and white, blue four
+  // shades; past blue's fourth entry its probes read entry 0 again.
+  std::vector<XColor> probes(8);
+  const int blues[] = {0, 40, 120, 200};
+  for (std::size_t i = 0; i < probes.size(); ++i) {
+    const auto level = [](int value) {
+      return static_cast<unsigned short>(value * 257);
+    };
+    probes[i].red = probes[i].green = level(i == 7 ? 255 : 0);
+    probes[i].blue = level(i < 4 ? blues[i] : 0);
+  }
+  probes[5].blue = 65535;  // not blue's: its table ends at 3
   struct Case {
-    std::string text;
-    int width;
-    std::vector<std::string> lines;
+    Rgb colour;
+    unsigned long pixel;
   };
   const Case cases[] = {
-      {"", 10, {""}},
-      {"short", 10, {"short"}},
-      {"one two three", 7, {"one two", "three"}},
-      {"one two three", 8, {"one two", "three"}},
-      {"first\nsecond", 40, {"first", "second"}},
-      {"dos\r\nline", 40, {"dos", "line"}},
-      {"a\n\nb", 40, {"a", "", "b"}},
-      {"  many   spaces  ", 40, {"many spaces"}},
-      {"abcdefghij", 4, {"abcd", "efgh", "ij"}},
-      {"go abcdefghij", 4, {"go", "abcd", "efgh", "ij"}},
-      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
-       3,  // four é: never split inside one
-       {"\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9"}},
-      {"ab", 0, {"a", "b"}},  // narrower than a character: one a line
+      {{0, 0, 0}, 0x00},
+      {{0, 0, 41}, 1u << 6},
+      {{0, 0, 255}, 3u << 6},   // the nearest blue entry, not entry 5
+      {{0, 0, 79}, 1u << 6},    // 39 from 40, 41 from 120
+      {{0, 0, 81}, 2u << 6},    //
+      {{240, 240, 240}, 0xFF},  // white's red and green, the brightest blue
+      {{255, 0, 200}, 0x07 | 3u << 6},  // each channel on its own
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(platform::x11::WrapText(c.text, c.width, Characters), c.lines)
-        << '"' << c.text << "\" at width " << c.width;
+    EXPECT_EQ(platform::x11::NearestDirectPixel(kDirect332, probes, c.colour),
+              c.pixel)
+        << int{c.colour.r} << "," << int{c.colour.g} << "," << int{c.colour.b};
   }
 }
 
@@ -166,152 +170,57 @@ TEST(ProgramIdentity, NamesThisExecutable) {
   EXPECT_FALSE(platform::x11::ThisProgram().host.empty());
 }
 
-TEST(ToLatin1, KeepsWhatLatin1HoldsAndMarksTheRest) {
-  struct Case {
-    std::string utf8, latin1;
-  };
-  const Case cases[] = {
-      {"Form1", "Form1"},
-      {"Gr\xC3\xBC\xC3\x9F"
-       "e",
-       "Gr\xFC\xDF"
-       "e"},
-      {"\xE2\x9C\x93 ok", "? ok"},  // U+2713
-      {"\xF0\x9F\x99\x82!", "?!"},  // U+1F642
-      {"\xC4\x80", "?"},            // U+0100, just past Latin-1
-      {"cut \xC3", "cut ?"},        // a character cut short
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(platform::x11::ToLatin1(c.utf8), c.latin1) << c.utf8;
-  }
-}
-
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes ReadFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("cannot open " + path.string());
-  return Bytes(std::istreambuf_iterator<char>(file), {});
-}
-
-Bytes IconPng(int size) {
-  return ReadFile(std::filesystem::path(SPHERE_ICONS_DIR) /
-                  ("sphere-" + std::to_string(size) + ".png"));
-}
-
-std::uint32_t Alpha(std::uint32_t argb) { return argb >> 24; }
-std::uint32_t Red(std::uint32_t argb) { return (argb >> 16) & 0xFF; }
-std::uint32_t Green(std::uint32_t argb) { return (argb >> 8) & 0xFF; }
-std::uint32_t Blue(std::uint32_t argb) { return argb & 0xFF; }
-
-TEST(DecodePng, GivesEachIconImageAsALitBlueDiscOnTransparency) {
-  for (const int n : {256, 128, 64, 48, 32, 16}) {
-    SCOPED_TRACE(n);
-    const platform::x11::IconImage image = platform::x11::DecodePng(IconPng(n));
-    ASSERT_EQ(image.width, n);
-    ASSERT_EQ(image.height, n);
-    ASSERT_EQ(image.argb.size(), static_cast<std::size_t>(n) * n);
-    const auto at = [&](int x, int y) {
-      return image.argb[static_cast<std::size_t>(y) * n + x];
-    };
-    const int c = n / 2;
-    EXPECT_EQ(Alpha(at(0, 0)), 0u);
-    EXPECT_EQ(Alpha(at(n - 1, 0)), 0u);
-    EXPECT_EQ(Alpha(at(0, n - 1)), 0u);
-    EXPECT_EQ(Alpha(at(n - 1, n - 1)), 0u);
-    EXPECT_EQ(Alpha(at(c, c)), 255u);
-    // The disc touches all four sides of its square.
-    EXPECT_GT(Alpha(at(c, 0)), 0u);
-    EXPECT_GT(Alpha(at(0, c)), 0u);
-    EXPECT_GT(Alpha(at(c, n - 1)), 0u);
-    EXPECT_GT(Alpha(at(n - 1, c)), 0u);
-
-    std::uint64_t blue = 0, other = 0;
-    std::uint32_t brightest = 0;
-    int bright_x = 0, bright_y = 0;
-    for (int y = 0; y < n; ++y) {
-      for (int x = 0; x < n; ++x) {
-        const std::uint32_t px = at(x, y);
-        if (Alpha(px) == 0) continue;
-        blue += Blue(px);
-        other += Red(px) + Green(px);
-        if (Alpha(px) == 255 && Blue(px) > brightest) {
-          brightest = Blue(px);
-          bright_x = x;
-          bright_y = y;
-        }
-      }
+// The image as the build makes it: its numbers, little-endian.
+Bytes Carried(const std::vector<std::uint32_t>& items) {
+  Bytes bytes;
+  for (const std::uint32_t item : items) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      bytes.push_back(static_cast<std::uint8_t>(item >> shift));
     }
-    EXPECT_GT(blue, 0u);
-    EXPECT_EQ(other, 0u) << "pure blue shades only";
-    // The light stands at +x, +y: the highlight is in the bottom-right
-    // quarter, and shading runs from bright to dark.
-    EXPECT_GT(brightest, 240u);
-    EXPECT_GT(bright_x, c);
-    EXPECT_GT(bright_y, c);
-    EXPECT_LT(Blue(at(n / 5, n / 5)), Blue(at(c, c)));
   }
+  return bytes;
 }
 
-// A PNG of that size in one colour, as libpng writes it.
-Bytes SolidPng(int width, int height) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(width);
-  png.height = static_cast<png_uint_32>(height);
-  png.format = PNG_FORMAT_RGBA;
-  const std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(png), 0x80);
-  png_alloc_size_t size = 0;
-  EXPECT_TRUE(png_image_write_to_memory(&png, nullptr, &size, 0, pixels.data(),
-                                        0, nullptr));
-  Bytes out(size);
-  EXPECT_TRUE(png_image_write_to_memory(&png, out.data(), &size, 0,
-                                        pixels.data(), 0, nullptr));
-  return out;
+TEST(ReadIconImage, TakesWidthHeightAndPixelsLittleEndian) {
+  const platform::x11::IconImage image =
+      platform::x11::ReadIconImage(Carried({2, 1, 0xFF0000FFu, 0x80FFFFFFu}));
+  EXPECT_EQ(image.width, 2);
+  EXPECT_EQ(image.height, 1);
+  EXPECT_EQ(image.argb, (std::vector<std::uint32_t>{0xFF0000FFu, 0x80FFFFFFu}));
 }
 
-void ExpectOneLineError(const Bytes& file, const std::string& what) {
-  try {
-    platform::x11::DecodePng(file);
-    ADD_FAILURE() << "no error for " << what;
-  } catch (const std::runtime_error& e) {
-    const std::string message = e.what();
-    EXPECT_TRUE(message.starts_with("PNG: ")) << what << ": " << message;
-    EXPECT_EQ(message.find('\n'), std::string::npos) << what << ": " << message;
-  }
-}
-
-TEST(DecodePng, RefusesWhatIsNoIconWithOneLine) {
-  const Bytes good = IconPng(16);
-  ExpectOneLineError({}, "no bytes");
-  ExpectOneLineError(Bytes(good.begin(), good.begin() + 8),
-                     "the signature only");
-  ExpectOneLineError(Bytes(good.begin(), good.end() - 40), "cut short");
-  Bytes not_png = good;
-  not_png[1] = 'Q';
-  ExpectOneLineError(not_png, "a wrong signature");
-  ExpectOneLineError(SolidPng(platform::x11::kMaxIconDimension + 1, 1),
-                     "too wide");
-  EXPECT_EQ(platform::x11::DecodePng(SolidPng(3, 2)).argb,
-            std::vector<std::uint32_t>(6, 0x80808080u));
-}
-
-// Bit flips anywhere in a real file: each either decodes or throws
-// std::runtime_error (run under a sanitizer to see no stray read).
-TEST(DecodePng, SurvivesDamageAnywhere) {
-  const Bytes good = IconPng(32);
-  std::mt19937 random(7);
-  for (int trial = 0; trial < 2000; ++trial) {
-    Bytes damaged = good;
-    const int flips = 1 + trial % 4;
-    for (int i = 0; i < flips; ++i) {
-      // Half the flips land in the header chunk, where they matter most.
-      const std::size_t at = trial % 2 ? random() % 33 : random() % good.size();
-      damaged[at] ^= static_cast<std::uint8_t>(1u << (random() % 8));
-    }
+TEST(ReadIconImage, RefusesWhatIsNoImageWithOneLine) {
+  const struct {
+    const char* what;
+    Bytes data;
+  } cases[] = {
+      {"no bytes", {}},
+      {"half a size", Carried({1})},
+      {"no pixels", Carried({1, 1})},
+      {"a pixel short", Carried({2, 1, 0})},
+      {"a pixel over", Carried({1, 1, 0, 0})},
+      {"a byte over",
+       [] {
+         Bytes b = Carried({1, 1, 0});
+         b.push_back(0);
+         return b;
+       }()},
+      {"no width", Carried({0, 1})},
+      {"too tall", Carried({1, platform::x11::kMaxIconDimension + 1})},
+      // Would take more than 2^64 bytes were the size believed.
+      {"the largest numbers", Carried({0xFFFFFFFFu, 0xFFFFFFFFu, 0})},
+  };
+  for (const auto& c : cases) {
     try {
-      platform::x11::DecodePng(damaged);
-    } catch (const std::runtime_error&) {
+      platform::x11::ReadIconImage(c.data);
+      ADD_FAILURE() << "no error for " << c.what;
+    } catch (const std::runtime_error& e) {
+      const std::string message = e.what();
+      EXPECT_TRUE(message.starts_with("icon image: "))
+          << c.what << ": " << message;
+      EXPECT_EQ(message.find('\n'), std::string::npos) << c.what;
     }
   }
 }
