@@ -1,27 +1,31 @@
 #include "destroy_watch.h"
 
-// Xlib's hooks into its conversion of events from the wire.
+#include "connection.h"
+// Xlib's hooks into its conversion of events from the wire; last, as its
+// min and max macros would undo the C++ headers.
 #include <X11/Xlibint.h>
 
 namespace platform::x11 {
 namespace {
 
-void (*g_seen)(Window) = nullptr;
-Bool (*g_convert)(Display*, XEvent*, xEvent*) = nullptr;
+using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
 
 Bool Convert(Display* display, XEvent* event, xEvent* wire) {
-  const Bool converted = g_convert(display, event, wire);
+  Connection* connection = Connection::Of(display);
+  const auto convert =
+      reinterpret_cast<WireToEvent>(connection->destroy_watch().replaced());
+  const Bool converted = convert(display, event, wire);
   if (converted && !event->xany.send_event) {
-    g_seen(event->xdestroywindow.window);
+    connection->NoteDestroyed(event->xdestroywindow.window);
   }
   return converted;
 }
 
 }  // namespace
 
-void WatchDestroyNotify(Display* display, void (*seen)(Window window)) {
-  g_seen = seen;
-  g_convert = XESetWireToEvent(display, DestroyNotify, Convert);
+void DestroyWatch::Watch(Display* display) {
+  replaced_ = reinterpret_cast<Converter>(
+      XESetWireToEvent(display, DestroyNotify, Convert));
 }
 
 }  // namespace platform::x11

@@ -1,6 +1,7 @@
 // The protocol errors that come of a window another client destroyed: they
-// end the program as closed, and every other error still ends it as a
-// fault. On a private Xvfb, the other client a second connection.
+// are dropped (the window's form then ends as closed), and every other
+// error still ends the program as a fault. On a private Xvfb, the other
+// client a second connection.
 
 #include <X11/extensions/render.h>
 #include <gtest/gtest.h>
@@ -173,7 +174,9 @@ class ErrorEndTest : public DestroyedWindowTest {
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-TEST_F(ErrorEndTest, DrawingInADestroyedFormEndsAsClosed) {
+// The program goes on past the error, saying nothing, to an exit code of
+// the test's own.
+TEST_F(ErrorEndTest, DrawingInADestroyedFormGoesOn) {
   Befall(Fate::kDestroyedElsewhere);
   Display* display = connection_->display();
   EXPECT_EXIT(
@@ -181,8 +184,9 @@ TEST_F(ErrorEndTest, DrawingInADestroyedFormEndsAsClosed) {
         const GC gc = XCreateGC(display, connection_->root(), 0, nullptr);
         XFillRectangle(display, child_, gc, 0, 0, 5, 5);
         XSync(display, False);
+        std::_Exit(7);
       },
-      testing::ExitedWithCode(0), "^$");
+      testing::ExitedWithCode(7), "^$");
 }
 
 TEST_F(ErrorEndTest, AFaultOnALiveWindowEndsWithTheErrorLine) {
