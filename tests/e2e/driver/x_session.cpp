@@ -151,14 +151,9 @@ std::string XSession::Title(Window window) {
 }
 
 Rect XSession::ClientRect(Window window) {
-  XWindowAttributes attributes;
-  int x = 0, y = 0;
-  Window child;
-  ErrorTrap trap(display_);
-  XGetWindowAttributes(display_, window, &attributes);
-  XTranslateCoordinates(display_, window, root_, 0, 0, &x, &y, &child);
-  if (trap.Failed()) throw std::runtime_error("the window is gone");
-  return {x, y, attributes.width, attributes.height};
+  const std::optional<Placement> placement = PlacementOf(window);
+  if (!placement) throw std::runtime_error("the window is gone");
+  return placement->inside;
 }
 
 bool XSession::HasProtocol(Window window, Atom protocol) {
@@ -412,13 +407,14 @@ void XSession::Ping(Window window, Atom ping) {
     pollfd connection{ConnectionNumber(display_), POLLIN, 0};
     poll(&connection, 1, static_cast<int>(left.count()));
   }
+  const std::optional<Placement> placement = PlacementOf(window);
   throw std::runtime_error(
       "no answer in " + std::to_string(kPingTimeout.count()) +
       " s to _NET_WM_PING number " + std::to_string(stamp) +
-      " of this session, sent to " + Named(window) + ", which " +
-      (!PlacementOf(window)            ? "is gone"
-       : PlacementOf(window)->viewable ? "is viewable"
-                                       : "is not viewable"));
+      " of this session, sent to " + Named(window) + ", which is " +
+      (!placement            ? "gone"
+       : placement->viewable ? "viewable"
+                             : "not viewable"));
 }
 
 std::string XSession::Named(Window window) {
@@ -535,9 +531,8 @@ std::optional<XSession::Placement> XSession::PlacementOf(Window window) {
   XGetWindowAttributes(display_, window, &attributes);
   XTranslateCoordinates(display_, window, root_, 0, 0, &x, &y, &child);
   if (trap.Failed()) return std::nullopt;
-  const int border = attributes.border_width;
-  return Placement{{x - border, y - border, attributes.width + 2 * border,
-                    attributes.height + 2 * border},
+  return Placement{{x, y, attributes.width, attributes.height},
+                   attributes.border_width,
                    attributes.map_state == IsViewable};
 }
 
@@ -563,7 +558,7 @@ std::string XSession::BackdropOutOfPlace() {
   std::vector<std::string> wrong;
   if (!placement->viewable) wrong.push_back("is not viewable");
   const int screen = DefaultScreen(display_);
-  const Rect& r = placement->outer;
+  const Rect r = placement->Outer();
   if (r.x != 0 || r.y != 0 || r.width != DisplayWidth(display_, screen) ||
       r.height != DisplayHeight(display_, screen)) {
     wrong.push_back("does not cover the screen");
@@ -575,7 +570,7 @@ std::string XSession::BackdropOutOfPlace() {
     const Window below = bottom_up.front();
     const std::optional<Placement> p = PlacementOf(below);
     wrong.push_back("lies above " +
-                    (p ? Described(below, p->outer) : "a window now gone"));
+                    (p ? Described(below, p->Outer()) : "a window now gone"));
   }
   if (wrong.empty()) return {};
   std::string text = Described(backdrop_, r);
@@ -611,9 +606,9 @@ std::string XSession::InTheWay(Window window, const Rect& root_rect) {
       }
       const std::optional<Placement> p = PlacementOf(*above);
       if (!p || !p->viewable) continue;
-      const Rect overlap = Intersect(p->outer, root_rect);
+      const Rect overlap = Intersect(p->Outer(), root_rect);
       if (overlap.width == 0 || overlap.height == 0) continue;
-      found.push_back(Described(*above, p->outer) + " lies above " +
+      found.push_back(Described(*above, p->Outer()) + " lies above " +
                       Named(window) + ", over " + Describe(overlap));
     }
     w = parent;

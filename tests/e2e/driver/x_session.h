@@ -135,10 +135,16 @@ class XSession {
   void FindBelow(Window parent, std::string_view title,
                  std::vector<Window>& found);
 
-  // The window and its border on the root; nothing when it is gone.
+  // Where the window is on the root; nothing when it is gone.
   struct Placement {
-    Rect outer;
+    Rect inside;
+    int border;
     bool viewable;
+    // With its border.
+    Rect Outer() const {
+      return {inside.x - border, inside.y - border, inside.width + 2 * border,
+              inside.height + 2 * border};
+    }
   };
   std::optional<Placement> PlacementOf(Window window);
   // None when the window is gone.
