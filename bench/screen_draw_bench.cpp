@@ -78,7 +78,7 @@ void TimeOneDraw(const e2e::XServer& server, e2e::XSession& x,
   std::optional<platform::TColor> background;
   Await(
       [&] {
-        background = e2e::PaintedBackground(x, *form);
+        background = e2e::PaintedBackground(x.ReadScreen(client));
         return background.has_value();
       },
       e2e::kWindowTimeout, "the form never showed empty");

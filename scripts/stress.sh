@@ -127,7 +127,8 @@ main() {
   local count
   count=$(wc -l <"$out/rows")
   echo "=== $((count * runs)) runs of $count tests, $jobs at once," \
-    "beside stress-ng --cpu $cpus; failures in $out/failures"
+    "$([ "$cpus" -gt 0 ] && echo "beside stress-ng --cpu $cpus" ||
+      echo "no load added"); failures in $out/failures"
   local start=$SECONDS
   # Round by round, so that each row's runs spread over the whole time.
   for round in $(seq "$runs"); do

@@ -1,6 +1,7 @@
 #include "connection.h"
 
 #include <X11/XKBlib.h>
+#include <X11/extensions/render.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -9,58 +10,57 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/exception.h"
+#include "platform/widget_set.h"
 
 namespace platform::x11 {
 namespace {
 
-// The program's name for the fault lines, kept where the handlers can read
-// it without allocating: they run with Xlib's C code on the stack.
-char g_program[64] = "?";
+// Xlib's handlers are the process's, and are given the display alone. One
+// GUI thread reads this.
+std::vector<Connection*>& OpenConnections() {
+  static std::vector<Connection*> open;
+  return open;
+}
 
-// The one error an ExpectedError lets through, and whether it came.
-int g_expected_request = -1;
-int g_expected_error = -1;
-bool g_expected_happened = false;
-
-[[noreturn]] void Die(int status = 1) {
-  std::fflush(stdout);
-  std::fflush(stderr);
-  // No destructors: they would talk to the server again.
-  _exit(status);
+// The handlers run with Xlib's C code on the stack: they allocate nothing,
+// and end the program without going back into it.
+[[noreturn]] void Fail(const Connection* connection, const char* what) {
+  char line[512];
+  std::snprintf(line, sizeof line, "%s: %s",
+                connection ? connection->program().c_str() : "?", what);
+  EndOnDesktopFailure(line);
 }
 
 int OnConnectionLost(Display* display) {
-  std::fprintf(stderr, "%s: lost the connection to the X server on \"%s\"\n",
-               g_program, DisplayString(display));
-  Die();
+  char what[256];
+  std::snprintf(what, sizeof what,
+                "lost the connection to the X server on \"%s\"",
+                DisplayString(display));
+  Fail(Connection::Of(display), what);
 }
 
 int OnProtocolError(Display* display, XErrorEvent* error) {
-  if (error->request_code == g_expected_request &&
-      error->error_code == g_expected_error) {
-    g_expected_happened = true;
-    return 0;
-  }
-  char what[160] = {};
-  XGetErrorText(display, error->error_code, what, sizeof what);
+  Connection* connection = Connection::Of(display);
+  if (connection && connection->Expects(*error)) return 0;
+  char text[160] = {};
+  XGetErrorText(display, error->error_code, text, sizeof text);
   char number[16];
   std::snprintf(number, sizeof number, "%d", error->request_code);
   char request[80] = {};
   XGetErrorDatabaseText(display, "XRequest", number, number, request,
                         sizeof request);
-  std::fprintf(stderr,
-               "%s: X protocol error: %s, in request %s (minor %d) on "
-               "resource 0x%lx\n",
-               g_program, what, request, error->minor_code, error->resourceid);
-  Die();
+  char what[320];
+  std::snprintf(what, sizeof what,
+                "X protocol error: %s, in request %s (minor %d) on resource "
+                "0x%lx",
+                text, request, error->minor_code, error->resourceid);
+  Fail(connection, what);
 }
 
 Display* Open(std::string_view program) {
-  const std::size_t length = std::min(program.size(), sizeof g_program - 1);
-  program.copy(g_program, length);
-  g_program[length] = '\0';
   // A write to a dead server then reaches Xlib's handler instead of killing
   // us without a word.
   std::signal(SIGPIPE, SIG_IGN);
@@ -125,18 +125,40 @@ bool IsInput(const XEvent& event) {
 }  // namespace
 
 Connection::Connection(std::string_view program)
-    : display_(Open(program)),
-      screen_(DefaultScreen(display_)),
-      atoms_(InternAtoms(display_)) {
+    : program_(program), display_(Open(program)) {
+  // The handlers name the program from here on.
+  OpenConnections().push_back(this);
+  screen_ = DefaultScreen(display_);
+  atoms_ = InternAtoms(display_);
   // A held key then gives presses and one release at the end, not a
   // release and a press per repeat. Where the server cannot, Dispatch
   // drops the repeats' releases itself.
   Bool supported = False;
   XkbSetDetectableAutoRepeat(display_, True, &supported);
   detectable_auto_repeat_ = supported;
+
+  int opcode = 0, first_event = 0, first_error = 0;
+  if (XQueryExtension(display_, "RENDER", &opcode, &first_event,
+                      &first_error)) {
+    bad_picture_ = first_error + BadPicture;
+  }
+  // Known as soon as read: the errors the destruction causes can come in
+  // the same read, and they are handled before the event is dispatched.
+  destroy_watch_.Watch(display_);
 }
 
-Connection::~Connection() { XCloseDisplay(display_); }
+Connection::~Connection() {
+  // Closing still reads what the server sent last, through the handlers.
+  XCloseDisplay(display_);
+  std::erase(OpenConnections(), this);
+}
+
+Connection* Connection::Of(Display* display) {
+  for (Connection* connection : OpenConnections()) {
+    if (connection->display_ == display) return connection;
+  }
+  return nullptr;
+}
 
 void Connection::Add(Window window, Window top_level, EventTarget& target) {
   entries_[window] = {top_level, &target};
@@ -218,7 +240,33 @@ void Connection::Dispatch(XEvent& event) {
   entry->second.target->OnEvent(event);
 }
 
-void Connection::EndAsClosed() { Die(0); }
+void Connection::NoteDestroyed(Window top_level) {
+  const auto entry = entries_.find(top_level);
+  if (entry == entries_.end() || entry->second.top_level != top_level) return;
+  for (const auto& [window, inside] : entries_) {
+    if (inside.top_level == top_level) destroyed_.insert(window);
+  }
+}
+
+bool Connection::IsDestroyed(Window window) const {
+  return destroyed_.contains(window);
+}
+
+bool Connection::ComesOfADestroyedWindow(const XErrorEvent& error) const {
+  if (error.error_code == BadWindow || error.error_code == BadDrawable) {
+    return IsDestroyed(error.resourceid);
+  }
+  return !destroyed_.empty() && error.error_code == bad_picture_;
+}
+
+bool Connection::Expects(const XErrorEvent& error) {
+  if (error.request_code == expected_request_ &&
+      error.error_code == expected_error_) {
+    expected_happened_ = true;
+    return true;
+  }
+  return ComesOfADestroyedWindow(error);
+}
 
 bool Connection::IsProtocol(const XEvent& event, Atom protocol) const {
   return event.type == ClientMessage &&
@@ -235,19 +283,19 @@ Connection::ExpectedError::ExpectedError(Connection& connection,
     : connection_(connection) {
   // What is queued before belongs to no one's expectation.
   XSync(connection_.display(), False);
-  g_expected_request = request_code;
-  g_expected_error = error_code;
-  g_expected_happened = false;
+  connection_.expected_request_ = request_code;
+  connection_.expected_error_ = error_code;
+  connection_.expected_happened_ = false;
 }
 
 bool Connection::ExpectedError::Happened() {
   XSync(connection_.display(), False);
-  return g_expected_happened;
+  return connection_.expected_happened_;
 }
 
 Connection::ExpectedError::~ExpectedError() {
   XSync(connection_.display(), False);
-  g_expected_request = g_expected_error = -1;
+  connection_.expected_request_ = connection_.expected_error_ = -1;
 }
 
 Connection::ModalScope::ModalScope(Connection& connection, Window top_level)

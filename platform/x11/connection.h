@@ -4,9 +4,13 @@
 #include <poll.h>
 
 #include <chrono>
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
+
+#include "destroy_watch.h"
 
 namespace platform::x11 {
 
@@ -50,10 +54,11 @@ class LoopSource {
 };
 
 // The connection to the X server, the screen every window goes on, and the
-// dispatch of each event to the object that owns its window. Every X fault
-// ends the process at once with one line on stderr that starts with
-// `program`: a lost connection (the server died, even in the middle of a
-// drawing) and any protocol error.
+// dispatch of each event to the object that owns its window. A fault of
+// the server's ends the program through EndOnDesktopFailure, with one line
+// that starts with `program`: the connection lost (the server died, even
+// in the middle of a drawing), and any protocol error but those that come
+// of a window another client destroyed, which are dropped.
 class Connection {
  public:
   // Opens $DISPLAY. Throws platform::Exception naming the display when
@@ -63,6 +68,7 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
+  const std::string& program() const { return program_; }
   Display* display() const { return display_; }
   int screen() const { return screen_; }
   Window root() const { return RootWindow(display_, screen_); }
@@ -97,11 +103,25 @@ class Connection {
   // A window manager's WM_DELETE_WINDOW message: the user closed the window.
   bool IsCloseRequest(const XEvent& event) const;
 
-  // Ends the process at once with exit code 0, as closing the window
-  // would, for when another client destroyed a window of ours: the server
-  // freed the window and what was made on it, and our teardown would ask it
-  // to free them again.
-  [[noreturn]] static void EndAsClosed();
+  // The connection that has `display` open, or null: Xlib hands its error
+  // handlers and hooks the display alone.
+  static Connection* Of(Display* display);
+
+  // Another client destroyed that top-level of ours, and with it every
+  // window inside it, as the server's DestroyNotify says; the window's
+  // owner ends as closed once the event is dispatched. Until then, and
+  // after, their errors are dropped, and the owners ask the server to free
+  // nothing of them again.
+  void NoteDestroyed(Window top_level);
+  bool IsDestroyed(Window window) const;
+  // Whether the error comes of such a window, its DestroyNotify read but
+  // maybe not yet dispatched: a request on that window or one inside it,
+  // or text drawn there through the Render picture the server freed with
+  // it.
+  bool ComesOfADestroyedWindow(const XErrorEvent& error) const;
+  // Whether the error is one to drop: an ExpectedError's, or one of a
+  // destroyed window.
+  bool Expects(const XErrorEvent& error);
 
   // While it lives, that one error of that one request is expected and
   // dropped; any other still ends the process.
@@ -118,6 +138,8 @@ class Connection {
    private:
     Connection& connection_;
   };
+
+  const DestroyWatch& destroy_watch() const { return destroy_watch_; }
 
   // Makes `top_level` modal for as long as this lives.
   class ModalScope {
@@ -151,14 +173,23 @@ class Connection {
   void Serve();
   void Dispatch(XEvent& event);
 
+  std::string program_;
   Display* display_;
-  int screen_;
-  Atoms atoms_;
+  int screen_ = 0;
+  Atoms atoms_{};
   bool detectable_auto_repeat_ = false;
   std::unordered_map<Window, Entry> entries_;
+  // Windows of ours that another client destroyed.
+  std::unordered_set<Window> destroyed_;
+  int bad_picture_ = -1;  // Render's error code, where the server has it
   Window modal_ = None;
   long root_events_ = NoEventMask;
   LoopSource* source_ = nullptr;
+  DestroyWatch destroy_watch_;
+  // The error an ExpectedError lets through, and whether it came.
+  int expected_request_ = -1;
+  int expected_error_ = -1;
+  bool expected_happened_ = false;
 };
 
 }  // namespace platform::x11

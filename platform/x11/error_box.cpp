@@ -52,33 +52,30 @@ ErrorBox::ErrorBox(Connection& connection, Painter& painter, WindowGroup& group,
                    std::string_view text)
     : connection_(connection),
       painter_(painter),
-      group_(group),
       display_(connection.display()),
-      lines_(Lines(painter.font(), text)) {
-  const Bounds bounds = Layout(connection, painter.font(), lines_);
-  window_ = CreateTopLevel(
-      connection, bounds, painter.Pixel(kButtonFace),
-      ExposureMask | KeyPressMask | KeyReleaseMask | FocusChangeMask);
-  text_ = painter.NewTextTarget(window_);
-  connection_.Add(window_, window_, *this);
-  group_.Join(window_);
-  SetPlacementHints(connection, window_, bounds, true);
+      lines_(Lines(painter.font(), text)),
+      bounds_(Layout(connection, painter.font(), lines_)),
+      top_(connection, group, bounds_, painter.Pixel(kButtonFace), ExposureMask,
+           *this),
+      window_(top_.window()),
+      text_(painter.NewTextTarget(window_)) {
+  SetPlacementHints(connection, window_, bounds_, true);
   SetTitle(connection, window_, title);
   SetAtomProperty(connection, window_, connection.atoms().net_wm_window_type,
                   connection.atoms().net_wm_window_type_dialog);
-  XSetTransientForHint(display_, window_, group_.leader());
+  XSetTransientForHint(display_, window_, group.leader());
 
   ButtonEvents& on_click = *this;
-  ok_ = std::make_unique<PushButton>(connection_, painter_, window_, focus_,
-                                     on_click);
-  const Bounds ok{bounds.width - kMargin - kButtonWidth,
-                  bounds.height - kMargin - kButtonHeight, kButtonWidth,
+  ok_ = std::make_unique<PushButton>(connection_, painter_, window_,
+                                     top_.focus(), on_click);
+  const Bounds ok{bounds_.width - kMargin - kButtonWidth,
+                  bounds_.height - kMargin - kButtonHeight, kButtonWidth,
                   kButtonHeight};
   ok_->SetBounds(ok);
   ok_->SetCaption("OK");
   ok_->SetFocus();
   const Bounds message{
-      kMargin, kMargin, bounds.width - 2 * kMargin,
+      kMargin, kMargin, bounds_.width - 2 * kMargin,
       static_cast<int>(lines_.size()) * LineSpacing(painter.font())};
   accessible_ = std::make_unique<AccessibleAlert>(
       accessibility, window_,
@@ -89,10 +86,7 @@ ErrorBox::ErrorBox(Connection& connection, Painter& painter, WindowGroup& group,
 ErrorBox::~ErrorBox() {
   accessible_.reset();
   ok_.reset();  // its window goes with ours
-  group_.Leave(window_);
-  connection_.Remove(window_);
   XftDrawDestroy(text_);
-  XDestroyWindow(display_, window_);
   XFlush(display_);
 }
 
@@ -103,38 +97,25 @@ void ErrorBox::Run() {
   while (!dismissed_) connection_.DispatchNext();
 }
 
-void ErrorBox::OnEvent(const XEvent& event) {
-  switch (event.type) {
-    case Expose:
-      // Viewable now, so it can take the keyboard, as a modal box should;
-      // unless it has been unmapped since, which the protocol reports as
-      // BadMatch: then at the next exposure.
-      if (!focus_taken_) {
-        Connection::ExpectedError unmapped(connection_, X_SetInputFocus,
-                                           BadMatch);
-        XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
-        focus_taken_ = !unmapped.Happened();
-      }
-      if (event.xexpose.count == 0) Paint();
-      break;
-    case KeyPress:
-    case KeyRelease: {
-      XKeyEvent key = event.xkey;
-      if (event.type == KeyPress && XLookupKeysym(&key, 0) == XK_Escape) {
-        dismissed_ = true;
-      } else {
-        focus_.Route(event.xkey);
-      }
-      break;
-    }
-    case ClientMessage:
-      if (connection_.IsCloseRequest(event)) dismissed_ = true;
-      break;
-    case FocusIn:
-    case FocusOut:
-      accessible_->FocusEvent(event.xfocus);
-      break;
+void ErrorBox::Exposed(const XExposeEvent& event) {
+  // Viewable now, so it can take the keyboard, as a modal box should;
+  // unless it has been unmapped since, which the protocol reports as
+  // BadMatch: then at the next exposure.
+  if (!focus_taken_) {
+    Connection::ExpectedError unmapped(connection_, X_SetInputFocus, BadMatch);
+    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+    focus_taken_ = !unmapped.Happened();
   }
+  if (event.count == 0) Paint();
+}
+
+bool ErrorBox::TakeKey(const XKeyEvent& event) {
+  XKeyEvent key = event;
+  if (event.type != KeyPress || XLookupKeysym(&key, 0) != XK_Escape) {
+    return false;
+  }
+  dismissed_ = true;
+  return true;
 }
 
 void ErrorBox::Paint() {

@@ -21,7 +21,7 @@ namespace platform::x11 {
 // A small fixed-size window with a message and an OK button, modal to the
 // program's other windows. OK, Return, Space, Escape and closing the window
 // all dismiss it.
-class ErrorBox final : private EventTarget, private ButtonEvents {
+class ErrorBox final : private TopLevelEvents, private ButtonEvents {
  public:
   ErrorBox(Connection& connection, Painter& painter, WindowGroup& group,
            AtspiTree& accessibility, std::string_view title,
@@ -34,7 +34,13 @@ class ErrorBox final : private EventTarget, private ButtonEvents {
   void Run();
 
  private:
-  void OnEvent(const XEvent& event) override;
+  void CloseRequested() override { dismissed_ = true; }
+  void Destroyed() override { dismissed_ = true; }
+  bool TakeKey(const XKeyEvent& event) override;
+  void Exposed(const XExposeEvent& event) override;
+  void FocusChanged(const XFocusChangeEvent& event) override {
+    accessible_->FocusEvent(event);
+  }
   void Clicked() override { dismissed_ = true; }
   // Its one control has the focus throughout.
   void GotFocus() override {}
@@ -42,12 +48,12 @@ class ErrorBox final : private EventTarget, private ButtonEvents {
 
   Connection& connection_;
   Painter& painter_;
-  WindowGroup& group_;
   Display* display_;
   std::vector<std::string> lines_;
-  Window window_;
+  Bounds bounds_;
+  TopLevel top_;
+  const Window window_;
   XftDraw* text_;
-  KeyFocus focus_;
   std::unique_ptr<PushButton> ok_;
   std::unique_ptr<AccessibleAlert> accessible_;
   bool focus_taken_ = false;

@@ -41,24 +41,12 @@ FormWindow::FormWindow(Connection& connection, Painter& painter,
                        FormEvents& events)
     : connection_(connection),
       painter_(painter),
-      group_(group),
       events_(events),
       display_(connection.display()),
-      // Keys come here from the buttons, which do not take them.
-      window_(CreateTopLevel(connection, {0, 0, 1, 1},
-                             painter.Pixel(kButtonFace),
-                             KeyPressMask | KeyReleaseMask | FocusChangeMask |
-                                 StructureNotifyMask)),
-      accessible_(accessibility, window_, events.Form()) {
-  connection_.Add(window_, window_, *this);
-  group_.Join(window_);
-}
-
-FormWindow::~FormWindow() {
-  group_.Leave(window_);
-  connection_.Remove(window_);
-  XDestroyWindow(display_, window_);
-}
+      top_(connection, group, {0, 0, 1, 1}, painter.Pixel(kButtonFace), 0,
+           *this),
+      window_(top_.window()),
+      accessible_(accessibility, window_, events.Form()) {}
 
 void FormWindow::SetBounds(const Bounds& bounds) {
   const Bounds sane = SaneBounds(bounds);
@@ -82,34 +70,8 @@ std::unique_ptr<NativePixels> FormWindow::PixelsOf(const Bounds& area) {
 }
 
 std::unique_ptr<NativeButton> FormWindow::CreateButton(ButtonEvents& events) {
-  return std::make_unique<PushButton>(connection_, painter_, window_, focus_,
-                                      events);
-}
-
-void FormWindow::OnEvent(const XEvent& event) {
-  switch (event.type) {
-    case KeyPress:
-    case KeyRelease:
-      focus_.Route(event.xkey);
-      break;
-    case FocusOut:
-      if (event.xfocus.detail != NotifyInferior &&
-          event.xfocus.detail != NotifyPointer) {
-        focus_.Lost();
-      }
-      accessible_.FocusEvent(event.xfocus);
-      break;
-    case FocusIn:
-      accessible_.FocusEvent(event.xfocus);
-      break;
-    case DestroyNotify:
-      // Ours are no longer dispatched when we destroy them.
-      if (event.xdestroywindow.window == window_) Connection::EndAsClosed();
-      break;
-    case ClientMessage:
-      if (connection_.IsCloseRequest(event)) events_.CloseRequested();
-      break;
-  }
+  return std::make_unique<PushButton>(connection_, painter_, window_,
+                                      top_.focus(), events);
 }
 
 }  // namespace platform::x11

@@ -9,7 +9,6 @@
 #include "atspi_tree.h"
 #include "connection.h"
 #include "drawing.h"
-#include "key_focus.h"
 #include "platform/widget_set.h"
 #include "push_button.h"
 #include "top_level.h"
@@ -18,11 +17,10 @@ namespace platform::x11 {
 
 // A form's top-level window, made where and as large as the form says. Its
 // client area is the form's; it keeps no copy of what is drawn on it.
-class FormWindow final : public NativeForm, private EventTarget {
+class FormWindow final : public NativeForm, private TopLevelEvents {
  public:
   FormWindow(Connection& connection, Painter& painter, WindowGroup& group,
              AtspiTree& accessibility, FormEvents& events);
-  ~FormWindow() override;
 
   void SetBounds(const Bounds& bounds) override;
   void SetCaption(std::string_view caption) override;
@@ -34,15 +32,19 @@ class FormWindow final : public NativeForm, private EventTarget {
   std::unique_ptr<NativeButton> CreateButton(ButtonEvents& events) override;
 
  private:
-  void OnEvent(const XEvent& event) override;
+  void CloseRequested() override { events_.CloseRequested(); }
+  // Gone as closed: the form ends, and its window with it.
+  void Destroyed() override { events_.CloseRequested(); }
+  void FocusChanged(const XFocusChangeEvent& event) override {
+    accessible_.FocusEvent(event);
+  }
 
   Connection& connection_;
   Painter& painter_;
-  WindowGroup& group_;
   FormEvents& events_;
   Display* display_;
-  Window window_;
-  KeyFocus focus_;
+  TopLevel top_;
+  const Window window_;
   AccessibleForm accessible_;
 };
 

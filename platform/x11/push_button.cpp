@@ -39,8 +39,12 @@ PushButton::PushButton(Connection& connection, Painter& painter,
 PushButton::~PushButton() {
   focus_.Forget(*this);
   connection_.Remove(window_);
+  // Its Render picture, if the server freed it with the window, is an
+  // error the connection drops.
   XftDrawDestroy(text_);
-  XDestroyWindow(connection_.display(), window_);
+  if (!connection_.IsDestroyed(window_)) {
+    XDestroyWindow(connection_.display(), window_);
+  }
 }
 
 void PushButton::SetBounds(const Bounds& bounds) {

@@ -58,6 +58,22 @@ void SetWindowProperty(const Connection& connection, Window window,
                   PropModeReplace, AsBytes(&data), 1);
 }
 
+// A top-level window, unmapped, of the default visual.
+Window CreateTopLevel(const Connection& connection, const Bounds& bounds,
+                      unsigned long background, long event_mask) {
+  const Bounds sane = SaneBounds(bounds);
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = background;
+  attributes.bit_gravity = NorthWestGravity;
+  attributes.backing_store = NotUseful;
+  attributes.event_mask = event_mask;
+  return XCreateWindow(
+      connection.display(), connection.root(), sane.left, sane.top,
+      static_cast<unsigned>(sane.width), static_cast<unsigned>(sane.height), 0,
+      CopyFromParent, InputOutput, CopyFromParent,
+      CWBackPixel | CWBitGravity | CWBackingStore | CWEventMask, &attributes);
+}
+
 }  // namespace
 
 std::string ClassNameOf(std::string_view file_name) {
@@ -87,21 +103,6 @@ const ProgramIdentity& ThisProgram() {
 Bounds SaneBounds(const Bounds& bounds) {
   return {bounds.left, bounds.top, std::max(1, bounds.width),
           std::max(1, bounds.height)};
-}
-
-Window CreateTopLevel(const Connection& connection, const Bounds& bounds,
-                      unsigned long background, long event_mask) {
-  const Bounds sane = SaneBounds(bounds);
-  XSetWindowAttributes attributes{};
-  attributes.background_pixel = background;
-  attributes.bit_gravity = NorthWestGravity;
-  attributes.backing_store = NotUseful;
-  attributes.event_mask = event_mask;
-  return XCreateWindow(
-      connection.display(), connection.root(), sane.left, sane.top,
-      static_cast<unsigned>(sane.width), static_cast<unsigned>(sane.height), 0,
-      CopyFromParent, InputOutput, CopyFromParent,
-      CWBackPixel | CWBitGravity | CWBackingStore | CWEventMask, &attributes);
 }
 
 void SetTitle(const Connection& connection, Window window,
@@ -143,7 +144,7 @@ WindowGroup::WindowGroup(const Connection& connection)
                                   1, 1, 0, 0, 0)) {
   SetTitle(connection_, leader_, ThisProgram().title);
   SetProgramProperties(leader_);
-  ApplyIcon(leader_);
+  SetWindowManagerHints(leader_);
 }
 
 WindowGroup::~WindowGroup() {
@@ -164,7 +165,7 @@ void WindowGroup::Join(Window top_level) {
                       connection_.atoms().net_wm_ping};
   XSetWMProtocols(connection_.display(), top_level, protocols,
                   static_cast<int>(std::size(protocols)));
-  ApplyIcon(top_level);
+  SetWindowManagerHints(top_level);
   members_.push_back(top_level);
 }
 
@@ -174,8 +175,8 @@ void WindowGroup::SetIcon(std::vector<long> data, IconPixmaps pixmaps) {
   FreePixmaps();
   icon_ = std::move(data);
   pixmaps_ = pixmaps;
-  ApplyIcon(leader_);
-  for (const Window member : members_) ApplyIcon(member);
+  SetWindowManagerHints(leader_);
+  for (const Window member : members_) SetWindowManagerHints(member);
 }
 
 void WindowGroup::SetProgramProperties(Window window) {
@@ -194,7 +195,7 @@ void WindowGroup::SetProgramProperties(Window window) {
                     leader_);
 }
 
-void WindowGroup::ApplyIcon(Window window) {
+void WindowGroup::SetWindowManagerHints(Window window) {
   XPtr<XWMHints> hints(XAllocWMHints());
   hints->flags = InputHint | StateHint | WindowGroupHint;
   hints->input = True;
@@ -215,6 +216,60 @@ void WindowGroup::ApplyIcon(Window window) {
   XChangeProperty(connection_.display(), window, property, XA_CARDINAL, 32,
                   PropModeReplace, AsBytes(icon_.data()),
                   static_cast<int>(icon_.size()));
+}
+
+TopLevel::TopLevel(Connection& connection, WindowGroup& group,
+                   const Bounds& bounds, unsigned long background, long events,
+                   TopLevelEvents& owner)
+    : connection_(connection),
+      group_(group),
+      owner_(owner),
+      window_(CreateTopLevel(connection, bounds, background,
+                             events | KeyPressMask | KeyReleaseMask |
+                                 FocusChangeMask | StructureNotifyMask)) {
+  connection_.Add(window_, window_, *this);
+  group_.Join(window_);
+}
+
+TopLevel::~TopLevel() {
+  group_.Leave(window_);
+  const bool destroyed = connection_.IsDestroyed(window_);
+  connection_.Remove(window_);
+  if (!destroyed) XDestroyWindow(connection_.display(), window_);
+}
+
+void TopLevel::OnEvent(const XEvent& event) {
+  switch (event.type) {
+    case KeyPress:
+    case KeyRelease:
+      // The controls do not take keys themselves: they come here.
+      if (!owner_.TakeKey(event.xkey)) focus_.Route(event.xkey);
+      break;
+    case FocusOut:
+      if (event.xfocus.detail != NotifyInferior &&
+          event.xfocus.detail != NotifyPointer) {
+        focus_.Lost();
+      }
+      owner_.FocusChanged(event.xfocus);
+      break;
+    case FocusIn:
+      owner_.FocusChanged(event.xfocus);
+      break;
+    case DestroyNotify:
+      // Ours are no longer dispatched when we destroy them; one another
+      // client made up is no destruction.
+      if (event.xdestroywindow.window == window_ && !event.xany.send_event) {
+        connection_.NoteDestroyed(window_);
+        owner_.Destroyed();
+      }
+      break;
+    case ClientMessage:
+      if (connection_.IsCloseRequest(event)) owner_.CloseRequested();
+      break;
+    case Expose:
+      owner_.Exposed(event.xexpose);
+      break;
+  }
 }
 
 }  // namespace platform::x11

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "connection.h"
+#include "key_focus.h"
 #include "platform/widget_set.h"
 
 namespace platform::x11 {
@@ -29,13 +30,6 @@ std::string TitleOf(std::string_view file_name);
 
 // Width and height of at least one pixel, which X insists on.
 Bounds SaneBounds(const Bounds& bounds);
-
-// A top-level window, unmapped, of the default visual: the given client
-// area and background, no backing store (what is covered is gone, and the
-// server repaints the background), and a resize keeps the contents at the
-// top left.
-Window CreateTopLevel(const Connection& connection, const Bounds& bounds,
-                      unsigned long background, long event_mask);
 
 // WM_NAME (Latin-1, as ICCCM wants it; other characters become '?') and
 // _NET_WM_NAME (UTF-8, exact).
@@ -82,7 +76,8 @@ class WindowGroup {
 
  private:
   void SetProgramProperties(Window window);
-  void ApplyIcon(Window window);
+  // WM_HINTS (input, state, group and icon) and _NET_WM_ICON.
+  void SetWindowManagerHints(Window window);
   void FreePixmaps();
 
   const Connection& connection_;
@@ -90,6 +85,57 @@ class WindowGroup {
   std::vector<Window> members_;
   std::vector<long> icon_;
   IconPixmaps pixmaps_;
+};
+
+// What a top-level window tells the object it serves.
+class TopLevelEvents {
+ public:
+  // The window manager's close request: the user closed the window.
+  virtual void CloseRequested() = 0;
+  // Another client destroyed the window, and everything in it.
+  virtual void Destroyed() = 0;
+  // A key that reached the window; false hands it on to the control with
+  // the focus.
+  virtual bool TakeKey(const XKeyEvent& event) {
+    (void)event;
+    return false;
+  }
+  // Part of the window itself came into view.
+  virtual void Exposed(const XExposeEvent& event) { (void)event; }
+  // A FocusIn or FocusOut of the window.
+  virtual void FocusChanged(const XFocusChangeEvent& event) { (void)event; }
+
+ protected:
+  ~TopLevelEvents() = default;
+};
+
+// One of our top-level windows, in the program's window group, made
+// unmapped with the client area and background asked for: no backing store
+// (what is covered is gone, and the server repaints the background), and a
+// resize keeps the contents at the top left. The keys that reach it go to
+// the control with its keyboard focus, which hears when the window loses
+// the keyboard. Destroyed by another client, it asks the server to free
+// nothing more.
+class TopLevel final : private EventTarget {
+ public:
+  // `events` beyond those every top-level selects (keys, focus, structure).
+  TopLevel(Connection& connection, WindowGroup& group, const Bounds& bounds,
+           unsigned long background, long events, TopLevelEvents& owner);
+  ~TopLevel();
+  TopLevel(const TopLevel&) = delete;
+  TopLevel& operator=(const TopLevel&) = delete;
+
+  Window window() const { return window_; }
+  KeyFocus& focus() { return focus_; }
+
+ private:
+  void OnEvent(const XEvent& event) override;
+
+  Connection& connection_;
+  WindowGroup& group_;
+  TopLevelEvents& owner_;
+  const Window window_;
+  KeyFocus focus_;
 };
 
 }  // namespace platform::x11

@@ -73,18 +73,30 @@ INSTANTIATE_TEST_SUITE_P(
 // as a close would instead of living on without a window.
 enum class Ending { kCloseRequest, kDestroyed };
 
+// What the program does when the ending comes: nothing, nothing after a
+// Draw, or still the Draw of a click just before, its points going to a
+// window the server no longer has.
+enum class Before { kNothing, kDraw, kClickOnDraw };
+
 struct StateCase {
   const char* name;
-  bool draw_first;
+  Before before;
   Ending ending;
 };
 
 using CloseRequestTest = ProgramCaseTest<StateCase>;
 
 TEST_P(CloseRequestTest, EndsTheProgramWithExitCode0) {
-  if (TestCase().draw_first) {
-    sphere().ClickDraw();
-    ASSERT_EQ(sphere().WaitForDrawingArea(DrawnArea()), "");
+  switch (TestCase().before) {
+    case Before::kNothing:
+      break;
+    case Before::kDraw:
+      sphere().ClickDraw();
+      ASSERT_EQ(sphere().WaitForDrawingArea(DrawnArea()), "");
+      break;
+    case Before::kClickOnDraw:
+      sphere().ClickDraw();
+      break;
   }
   if (TestCase().ending == Ending::kCloseRequest) {
     sphere().x.RequestClose(sphere().form);
@@ -98,19 +110,23 @@ TEST_P(CloseRequestTest, EndsTheProgramWithExitCode0) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, CloseRequestTest,
-    testing::Combine(
-        EveryProgram(),
-        testing::Values(StateCase{"Idle", false, Ending::kCloseRequest},
-                        StateCase{"AfterDraw", true, Ending::kCloseRequest})),
+    testing::Combine(EveryProgram(),
+                     testing::Values(StateCase{"Idle", Before::kNothing,
+                                               Ending::kCloseRequest},
+                                     StateCase{"AfterDraw", Before::kDraw,
+                                               Ending::kCloseRequest})),
     ProgramCaseName());
 // Only the X11 programs: under Wine, what that does is Wine's.
 INSTANTIATE_TEST_SUITE_P(
     Destroyed, CloseRequestTest,
-    testing::Combine(testing::Values(kLinuxProgram, kArm64Program),
-                     testing::Values(StateCase{"FormDestroyed", false,
-                                               Ending::kDestroyed},
-                                     StateCase{"FormDestroyedAfterDraw", true,
-                                               Ending::kDestroyed})),
+    testing::Combine(
+        testing::Values(kLinuxProgram, kArm64Program),
+        testing::Values(StateCase{"FormDestroyed", Before::kNothing,
+                                  Ending::kDestroyed},
+                        StateCase{"FormDestroyedAfterDraw", Before::kDraw,
+                                  Ending::kDestroyed},
+                        StateCase{"FormDestroyedWhileDrawing",
+                                  Before::kClickOnDraw, Ending::kDestroyed})),
     ProgramCaseName());
 
 }  // namespace

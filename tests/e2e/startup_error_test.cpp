@@ -161,5 +161,39 @@ TEST(ErrorBoxTest, TakesTheKeyboardWhenShownAgainAfterAnUnmap) {
   EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
 }
 
+// Held down with Space, the box's OK button comes up again when the box
+// loses the keyboard: the key comes up in another window, and is no click.
+TEST(ErrorBoxTest, ItsButtonHeldWithSpaceComesUpWhenTheBoxLosesTheKeyboard) {
+  constexpr platform::TColor kPressedFace = platform::RGBToColor(204, 228, 247);
+  constexpr platform::TColor kFace = platform::RGBToColor(253, 253, 253);
+  const XServer server;
+  XSession x(server.DisplayName());
+  ChildProcess program(
+      OnDisplay(CommandFor(ProgramKind::kLinux, TestProgram::kNoLayout),
+                server.DisplayName()));
+  const auto box = x.FindWindow("no_layout_program", kWindowTimeout);
+  ASSERT_TRUE(box) << "no error box; stderr: " << program.Stderr();
+  x.Focus(*box);
+  const std::vector<Window> controls = x.Children(*box);
+  ASSERT_EQ(controls.size(), 1u);
+  const Rect ok = x.ClientRect(controls[0]);
+  // Left of the caption, inside the focus frame.
+  const auto face = [&] {
+    return x.ReadScreen({ok.x + 5, ok.y + ok.height / 2, 1, 1}).At(0, 0);
+  };
+
+  x.KeyDown(XK_space);
+  x.CatchUp(*box);
+  ASSERT_EQ(face(), kPressedFace);
+  x.Focus(x.Cover({0, 0, 20, 20}, 0));
+  x.KeyUp(XK_space);
+  x.CatchUp(*box);
+  EXPECT_EQ(face(), kFace);
+  ASSERT_TRUE(program.Running()) << "dismissed by a key released elsewhere";
+
+  Dismiss(x, *box, Dismissal::kReturn);
+  EXPECT_EQ(program.WaitForExit(kExitTimeout), 1);
+}
+
 }  // namespace
 }  // namespace e2e

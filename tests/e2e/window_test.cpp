@@ -33,7 +33,8 @@ TEST_P(WindowTest, ShowsOnlyTheBackgroundAndTheButtonBeforeDraw) {
   EXPECT_EQ(sphere().WaitForDrawingArea(EmptyArea()), "");
   // Still so once the program has handled all it had: the form's
   // background everywhere but on the button, which shows something else.
-  EXPECT_EQ(PaintedBackground(sphere().x, sphere().form), Background());
+  EXPECT_EQ(PaintedBackground(sphere().ReadScreen(sphere().Client())),
+            Background());
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, WindowTest, EveryProgram(),

@@ -1,5 +1,41 @@
 #pragma once
 
+// The contract between the component library and a widget set, the one
+// layer that knows the OS's windows (X11 or Win32; platform/README.md says
+// what a new one takes).
+//
+// A widget set makes what the library asks for: hidden top-level windows
+// (NativeForm), the controls in them (NativeButton), the pixels of a paint
+// box (NativePixels), an error box; and it finds what the executable
+// carries (ResourceData, LoadApplicationIcon).
+//
+// It reports what happens, each native object through the events it was
+// made with:
+// - FormEvents::CloseRequested: the user asked to close the window (its
+//   close box, the taskbar's Close), or the window is gone from under the
+//   program (another client destroyed it, or the OS did with its owner).
+//   A window gone so asks the OS to free nothing of it again.
+// - ButtonEvents::Clicked: whatever the desktop counts as a click.
+// - FocusEvents::GotFocus: a control has its window's keyboard focus now.
+// And HandleMessage, which dispatches one event, returns false when the
+// desktop session has ended the program's, and throws what a handler threw
+// (carried past the OS's own code) or a failure of the event queue.
+// A failure of the desktop itself, its connection lost or a request
+// refused, comes to a widget set's handlers inside the OS's code, where
+// they can neither return nor throw: they call EndOnDesktopFailure.
+//
+// The application (TApplication, RunProgram) then:
+// - when its main form is asked to close, or the session ends, ends its
+//   event loop once the event is handled, frees the forms while the widget
+//   set still runs, then the widget set, and the program exits with 0;
+// - when HandleMessage or the start-up throws, writes the error on stderr
+//   and shows it in the widget set's error box, frees all as above, and
+//   the program exits with 1;
+// - on a desktop failure, nothing more: EndOnDesktopFailure writes its
+//   line on stderr and exits with 1 at once.
+// It tells the widget set which form is the main one (SetMainForm), and
+// that none is before that form's window goes.
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -120,5 +156,13 @@ class WidgetSet {
 // Made by the widget set this build compiles in (X11 or Win32). Throws
 // platform::Exception when the OS cannot give us a desktop.
 std::unique_ptr<WidgetSet> CreateWidgetSet();
+
+// Ends the program at once when the desktop fails under it: the connection
+// to it lost, or a request refused. Nothing can be torn down any more, nor
+// shown, so this writes `line` and a newline on stderr and exits with code
+// 1, freeing nothing: the OS takes back what the process had. For a widget
+// set's fault handlers, which cannot return into the OS's code, nor unwind
+// through it.
+[[noreturn]] void EndOnDesktopFailure(const char* line) noexcept;
 
 }  // namespace platform

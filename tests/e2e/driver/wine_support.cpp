@@ -56,9 +56,8 @@ bool WaitForWineToEnd(const std::string& prefix) {
   return false;
 }
 
-std::optional<platform::TColor> PaintedBackground(XSession& x, Window form) {
-  const Rect client = x.ClientRect(form);
-  Image shown = x.ReadScreen(client);
+std::optional<platform::TColor> PaintedBackground(const Image& client_area) {
+  Image shown = client_area;
   const platform::TColor background = shown.At(0, 0);
   const Image button = Crop(shown, kDrawButton);
   if (Differences(button, Image(button.width, button.height, background))
@@ -78,7 +77,7 @@ std::optional<platform::TColor> WaitForPaintedBackground(
   std::optional<platform::TColor> background;
   WaitUntil(
       [&] {
-        background = PaintedBackground(program.x, program.form);
+        background = PaintedBackground(program.ReadScreen(program.Client()));
         return background.has_value();
       },
       kWindowTimeout);

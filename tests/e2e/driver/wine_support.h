@@ -34,15 +34,17 @@ void PrepareWine(const WineSetup& setup);
 // ended; kills them and says so when they do not.
 bool WaitForWineToEnd(const std::string& prefix);
 
-// What the form shows where nothing is drawn, once it has painted: nothing
-// while the client area is not yet that one colour everywhere but on the
-// Draw button, with the button something else. Under Wine the colour is
-// the theme's button face, and until Wine first paints, the window shows
-// whatever lay under it, as often as not one colour too.
-std::optional<platform::TColor> PaintedBackground(XSession& x, Window form);
+// What the form shows where nothing is drawn, from a look at its client
+// area once it has painted: nothing while the client area is not yet that one
+// colour everywhere but on the Draw button, with the button something else.
+// Under Wine the colour is the theme's button face, and until Wine first
+// paints, the window shows whatever lay under it, as often as not one colour
+// too.
+std::optional<platform::TColor> PaintedBackground(const Image& client_area);
 
 // The program's background once its form has painted, waited for
-// boundedly; nothing when it never does.
+// boundedly; nothing when it never does. Read as SphereProgram::ReadScreen
+// reads, which throws when a window lies in the way.
 std::optional<platform::TColor> WaitForPaintedBackground(
     SphereProgram& program);
 

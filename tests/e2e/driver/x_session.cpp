@@ -151,14 +151,9 @@ std::string XSession::Title(Window window) {
 }
 
 Rect XSession::ClientRect(Window window) {
-  XWindowAttributes attributes;
-  int x = 0, y = 0;
-  Window child;
-  ErrorTrap trap(display_);
-  XGetWindowAttributes(display_, window, &attributes);
-  XTranslateCoordinates(display_, window, root_, 0, 0, &x, &y, &child);
-  if (trap.Failed()) throw std::runtime_error("the window is gone");
-  return {x, y, attributes.width, attributes.height};
+  const std::optional<Placement> placement = PlacementOf(window);
+  if (!placement) throw std::runtime_error("the window is gone");
+  return placement->inside;
 }
 
 bool XSession::HasProtocol(Window window, Atom protocol) {
@@ -188,7 +183,6 @@ void XSession::SendProtocol(Window window, Atom protocol, long time) {
 
 void XSession::Focus(Window window) {
   ErrorTrap trap(display_);
-  XRaiseWindow(display_, window);
   // ICCCM 4.1.7: the input hint says whether to set the focus, and
   // WM_TAKE_FOCUS asks the client to set it itself.
   bool input = true;
@@ -299,24 +293,12 @@ std::optional<XSession::HintedIcon> XSession::IconFromHints(Window window) {
 }
 
 std::vector<int> XSession::IconWidths(Window window) {
-  const Atom icon = XInternAtom(display_, "_NET_WM_ICON", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  ErrorTrap trap(display_);
-  XGetWindowProperty(display_, window, icon, 0, LONG_MAX / 4, False,
-                     XA_CARDINAL, &type, &format, &count, &after, &data);
+  const std::vector<std::uint32_t> items = NetWmIcon(window);
   std::vector<int> widths;
-  if (!trap.Failed() && data && format == 32) {
-    // Format-32 data comes as long.
-    const auto* items = reinterpret_cast<const long*>(data);
-    for (unsigned long at = 0; at + 2 <= count;
-         at += 2 + static_cast<unsigned long>(items[at] * items[at + 1])) {
-      widths.push_back(static_cast<int>(items[at]));
-    }
+  for (std::size_t at = 0; at + 2 <= items.size();
+       at += 2 + std::size_t{items[at]} * items[at + 1]) {
+    widths.push_back(static_cast<int>(items[at]));
   }
-  if (data) XFree(data);
   return widths;
 }
 
@@ -425,13 +407,14 @@ void XSession::Ping(Window window, Atom ping) {
     pollfd connection{ConnectionNumber(display_), POLLIN, 0};
     poll(&connection, 1, static_cast<int>(left.count()));
   }
+  const std::optional<Placement> placement = PlacementOf(window);
   throw std::runtime_error(
       "no answer in " + std::to_string(kPingTimeout.count()) +
       " s to _NET_WM_PING number " + std::to_string(stamp) +
-      " of this session, sent to " + Named(window) + ", which " +
-      (!PlacementOf(window)            ? "is gone"
-       : PlacementOf(window)->viewable ? "is viewable"
-                                       : "is not viewable"));
+      " of this session, sent to " + Named(window) + ", which is " +
+      (!placement            ? "gone"
+       : placement->viewable ? "viewable"
+                             : "not viewable"));
 }
 
 std::string XSession::Named(Window window) {
@@ -564,9 +547,8 @@ std::optional<XSession::Placement> XSession::PlacementOf(Window window) {
   XGetWindowAttributes(display_, window, &attributes);
   XTranslateCoordinates(display_, window, root_, 0, 0, &x, &y, &child);
   if (trap.Failed()) return std::nullopt;
-  const int border = attributes.border_width;
-  return Placement{{x - border, y - border, attributes.width + 2 * border,
-                    attributes.height + 2 * border},
+  return Placement{{x, y, attributes.width, attributes.height},
+                   attributes.border_width,
                    attributes.map_state == IsViewable};
 }
 
@@ -592,7 +574,7 @@ std::string XSession::BackdropOutOfPlace() {
   std::vector<std::string> wrong;
   if (!placement->viewable) wrong.push_back("is not viewable");
   const int screen = DefaultScreen(display_);
-  const Rect& r = placement->outer;
+  const Rect r = placement->Outer();
   if (r.x != 0 || r.y != 0 || r.width != DisplayWidth(display_, screen) ||
       r.height != DisplayHeight(display_, screen)) {
     wrong.push_back("does not cover the screen");
@@ -604,7 +586,7 @@ std::string XSession::BackdropOutOfPlace() {
     const Window below = bottom_up.front();
     const std::optional<Placement> p = PlacementOf(below);
     wrong.push_back("lies above " +
-                    (p ? Described(below, p->outer) : "a window now gone"));
+                    (p ? Described(below, p->Outer()) : "a window now gone"));
   }
   if (wrong.empty()) return {};
   std::string text = Described(backdrop_, r);
@@ -640,9 +622,9 @@ std::string XSession::InTheWay(Window window, const Rect& root_rect) {
       }
       const std::optional<Placement> p = PlacementOf(*above);
       if (!p || !p->viewable) continue;
-      const Rect overlap = Intersect(p->outer, root_rect);
+      const Rect overlap = Intersect(p->Outer(), root_rect);
       if (overlap.width == 0 || overlap.height == 0) continue;
-      found.push_back(Described(*above, p->outer) + " lies above " +
+      found.push_back(Described(*above, p->Outer()) + " lies above " +
                       Named(window) + ", over " + Describe(overlap));
     }
     w = parent;
