@@ -66,7 +66,9 @@ TEST_F(OrcaTest, SpeaksTheFrameAndTheButtonWhenTheFocusComesToTheForm) {
       },
       kOrcaTimeout))
       << "Orca never got going: " << orca.Stderr();
-  ASSERT_TRUE(orca.Running()) << "Orca ended: " << orca.Stderr();
+  // As it does when another Orca of the same user runs.
+  ASSERT_TRUE(orca.Running())
+      << "Orca ended: " << orca.Stdout() << orca.Stderr();
 
   sphere().x.Focus(sphere().form);
   const bool spoken = WaitUntil(
