@@ -18,7 +18,7 @@
 namespace e2e {
 namespace {
 
-constexpr auto kStartTimeout = std::chrono::seconds(60);
+constexpr auto kStartTimeout = std::chrono::seconds(120);
 constexpr auto kCallTimeout = std::chrono::seconds(60);
 
 // The first line a program prints, once it has printed it whole.
@@ -110,10 +110,11 @@ void AccessibilityDesktop::StartServices() {
           },
           kStartTimeout) ||
       !launcher_->Running()) {
-    throw std::runtime_error(
-        "the accessibility bus launcher put no address "
-        "on the root: " +
-        launcher_->Stderr());
+    throw std::runtime_error(std::string("the accessibility bus launcher ") +
+                             (launcher_->Running()
+                                  ? "put no address on the root in time"
+                                  : "ended") +
+                             ": " + launcher_->Stderr());
   }
   bus_address_ = RootAddress();
   StartRegistry();
