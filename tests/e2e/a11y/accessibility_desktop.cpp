@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -204,11 +203,13 @@ std::vector<std::string> AccessibilityDesktop::NamesOf(pid_t pid) const {
   std::vector<std::string> names;
   const auto listed = AskBus({"org.freedesktop.DBus.ListNames"});
   if (!listed) return names;
-  static const std::regex kUnique("string \"(:[0-9.]+)\"");
-  for (auto match =
-           std::sregex_iterator(listed->begin(), listed->end(), kUnique);
-       match != std::sregex_iterator(); ++match) {
-    const std::string name = (*match)[1];
+  // dbus-send prints each unique name as: string ":1.42"
+  constexpr std::string_view kUnique = "string \":";
+  for (auto at = listed->find(kUnique); at != std::string::npos;
+       at = listed->find(kUnique, at + 1)) {
+    const auto begin = at + kUnique.size() - 1;
+    const std::string name =
+        listed->substr(begin, listed->find('"', begin) - begin);
     const auto owner = AskBus(
         {"org.freedesktop.DBus.GetConnectionUnixProcessID", "string:" + name});
     if (owner &&
