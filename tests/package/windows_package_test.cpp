@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "e2e/driver/picture.h"
-#include "e2e/driver/sphere_program.h"
-#include "e2e/driver/wine_support.h"
+#include "driver/picture.h"
+#include "driver/sphere_program.h"
+#include "driver/wine_support.h"
 #include "package/pe_header.h"
 #include "package/read_file.h"
 #include "package/run.h"
