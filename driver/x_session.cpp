@@ -183,7 +183,6 @@ void XSession::SendProtocol(Window window, Atom protocol, long time) {
 
 void XSession::Focus(Window window) {
   ErrorTrap trap(display_);
-  XRaiseWindow(display_, window);
   // ICCCM 4.1.7: the input hint says whether to set the focus, and
   // WM_TAKE_FOCUS asks the client to set it itself.
   bool input = true;
