@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "e2e/driver/child_process.h"
+#include "driver/child_process.h"
 
 namespace package_test {
 namespace {

@@ -20,12 +20,12 @@
 #include <utility>
 #include <vector>
 
-#include "e2e/driver/child_process.h"
-#include "e2e/driver/picture.h"
-#include "e2e/driver/sphere_program.h"
-#include "e2e/driver/wine_support.h"
-#include "e2e/driver/x_server.h"
-#include "e2e/driver/x_session.h"
+#include "driver/child_process.h"
+#include "driver/picture.h"
+#include "driver/sphere_program.h"
+#include "driver/wine_support.h"
+#include "driver/x_server.h"
+#include "driver/x_session.h"
 #include "package/pe_header.h"
 #include "package/read_file.h"
 #include "package/run.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/driver/child_process.h"
+#include "driver/child_process.h"
 
 namespace e2e {
 

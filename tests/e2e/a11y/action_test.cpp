@@ -9,7 +9,7 @@
 #include <string>
 
 #include "e2e/a11y/accessibility_test.h"
-#include "e2e/driver/wait.h"
+#include "driver/wait.h"
 
 namespace e2e {
 namespace {

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "e2e/driver/wait.h"
+#include "driver/wait.h"
 
 namespace e2e {
 namespace {

@@ -1,4 +1,4 @@
-#include "e2e/driver/x_session.h"
+#include "driver/x_session.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "e2e/driver/wait.h"
+#include "driver/wait.h"
 
 namespace e2e {
 namespace {

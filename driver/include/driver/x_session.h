@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "e2e/driver/image.h"
+#include "driver/image.h"
 
 namespace e2e {
 
