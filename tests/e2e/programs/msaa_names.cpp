@@ -13,8 +13,7 @@ std::string Utf8(const wchar_t* text) {
   const int size =
       WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr,
-                      nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
   return out;
 }
 
@@ -24,10 +23,12 @@ BOOL CALLBACK PrintName(HWND child, LPARAM) {
     return TRUE;
   }
   IAccessible* accessible = nullptr;
-  if (AccessibleObjectFromWindow(child, OBJID_CLIENT, IID_IAccessible,
-                                 reinterpret_cast<void**>(&accessible)) !=
-      S_OK) {
-    std::puts("(no accessible object)");
+  const HRESULT made =
+      AccessibleObjectFromWindow(child, OBJID_CLIENT, IID_IAccessible,
+                                 reinterpret_cast<void**>(&accessible));
+  if (made != S_OK) {
+    std::printf("(no accessible object: 0x%08lx)\n",
+                static_cast<unsigned long>(made));
     return TRUE;
   }
   VARIANT self;
