@@ -18,12 +18,13 @@ set -euo pipefail
 load=""  # stress-ng's, for the exit trap
 
 # One run of one row, in xargs' shells: its log and pictures in a folder of
-# their own, kept in failures/ when it fails.
+# their own, kept only when it fails.
 run_one() {
   local number=$1 round=$2 name lock dir status=0 command
   name=$(awk -F'\t' -v n="$number" '$1 == n { print $2 }' "$out/rows")
   lock=$(awk -F'\t' -v n="$number" '$1 == n { print $3 }' "$out/rows")
-  dir="$out/runs/$number-$round"
+  # Named as it is kept, so that the paths its log gives stay right.
+  dir="$out/failures/$(printf '%s' "$name" | tr -c 'A-Za-z0-9_.-' _)-$round"
   mkdir -p "$dir"
   command=(ctest --preset "$preset" -I "$number,$number" --output-on-failure)
   # Several locks are taken in one order, the one ctest lists them in.
@@ -39,10 +40,7 @@ run_one() {
   if [ "$status" = 0 ] || [ "$status" = skipped ]; then
     rm -rf "$dir"
   else
-    local kept
-    kept="$out/failures/$(printf '%s' "$name" | tr -c 'A-Za-z0-9_.-' _)-$round"
-    mv "$dir" "$kept"
-    echo "FAILED $name (run $round): $kept/log"
+    echo "FAILED $name (run $round): $dir/log"
   fi
 }
 
@@ -112,7 +110,7 @@ main() {
 
   out=$(realpath -m "$out")
   rm -rf "$out"
-  mkdir -p "$out/runs" "$out/failures" "$out/locks"
+  mkdir -p "$out/failures" "$out/locks"
   printf '%s\n' "$rows" >"$out/rows"
   : >"$out/results"
   export -f run_one
