@@ -24,15 +24,11 @@ class PaintBoxArea final : public render::DrawingArea {
 }  // namespace
 
 const platform::FormClass& TForm1::ClassInfo() const {
-  static constexpr platform::PublishedField kFields[] = {
-      platform::Field<&TForm1::Button1>("Button1"),
-      platform::Field<&TForm1::PaintBox1>("PaintBox1"),
-  };
-  static constexpr platform::PublishedMethod kMethods[] = {
-      platform::Method<&TForm1::Button1Click>("Button1Click"),
-  };
-  static constexpr platform::FormClass kClass{"TForm1", kFields, kMethods};
-  return kClass;
+  return platform::Publish<TForm1>(
+      "TForm1",
+      {platform::Field<&TForm1::Button1>("Button1"),
+       platform::Field<&TForm1::PaintBox1>("PaintBox1")},
+      {platform::Method<&TForm1::Button1Click>("Button1Click")});
 }
 
 void TForm1::Button1Click(platform::TObject*) {

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "e2e/driver/wait.h"
+#include "driver/wait.h"
 
 namespace bench {
 namespace {

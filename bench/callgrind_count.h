@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "e2e/driver/child_process.h"
+#include "driver/child_process.h"
 
 namespace bench {
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "e2e/driver/picture.h"
+#include "driver/picture.h"
 #include "render/drawing_area.h"
 #include "render/sphere.h"
 

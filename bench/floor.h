@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/driver/image.h"
+#include "driver/image.h"
 #include "platform/colour.h"
 
 namespace bench {

@@ -18,10 +18,10 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/driver/picture.h"
-#include "e2e/driver/sphere_program.h"
-#include "e2e/driver/wait.h"
-#include "e2e/driver/wine_support.h"
+#include "driver/picture.h"
+#include "driver/sphere_program.h"
+#include "driver/wait.h"
+#include "driver/wine_support.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "e2e/driver/process_stats.h"
-#include "e2e/driver/sphere_program.h"
+#include "driver/process_stats.h"
+#include "driver/sphere_program.h"
 
 namespace bench {
 namespace {

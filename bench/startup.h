@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "e2e/driver/child_process.h"
-#include "e2e/driver/x_session.h"
+#include "driver/child_process.h"
+#include "driver/x_session.h"
 
 namespace bench {
 

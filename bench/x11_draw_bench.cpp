@@ -45,10 +45,10 @@
 #include <vector>
 
 #include "callgrind_count.h"
-#include "e2e/driver/picture.h"
-#include "e2e/driver/process_stats.h"
-#include "e2e/driver/sphere_program.h"
-#include "e2e/driver/wait.h"
+#include "driver/picture.h"
+#include "driver/process_stats.h"
+#include "driver/sphere_program.h"
+#include "driver/wait.h"
 #include "floor.h"
 #include "placement.h"
 #include "render/drawing_area.h"

@@ -6,7 +6,7 @@ if(NOT TARGET sphere)
 endif()
 
 set(CPACK_PACKAGE_NAME sphere)
-set(CPACK_PACKAGE_VENDOR "The sphere authors")
+set(CPACK_PACKAGE_VENDOR "${SPHERE_COPYRIGHT_HOLDER}")
 set(CPACK_PACKAGE_CONTACT "Sphere developers <maintainers@users.noreply.c-seed-0158aabb.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 # One paragraph for the package, the man page, the AppStream data and the

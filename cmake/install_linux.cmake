@@ -24,8 +24,6 @@ execute_process(COMMAND date -u -R -d ${SPHERE_RELEASE_DATE}
                 OUTPUT_VARIABLE SPHERE_RELEASE_TIME
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
-string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" _ "${licence}")
-set(SPHERE_COPYRIGHT "${CMAKE_MATCH_1}")
 # The licence's terms as a copyright file's paragraph: indented, with a
 # lone full stop for each empty line.
 string(REGEX REPLACE "^.*Copyright \\(c\\) [^\n]*\n" "" terms "${licence}")

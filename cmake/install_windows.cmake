@@ -1,18 +1,27 @@
 # The Windows program, stripped, with its licence and a short readme (with
 # Windows line ends): an NSIS installer puts them in Program Files\Sphere
 # with a Start-menu shortcut and an uninstaller, a zip holds them as they
-# are. The file names carry the architecture, so that a 32-bit and a 64-bit
-# package of one version can be told apart.
+# are. The 32-bit and the 64-bit flavour can be installed side by side:
+# each has its own name, for Add or Remove Programs, the registry and the
+# Start menu; the file names carry the architecture.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(SPHERE_WINDOWS_ARCH x64)
+  set(SPHERE_WINDOWS_NAME "Sphere (64-bit)")
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+  set(CPACK_SPHERE_REGISTRY_VIEW 64)
 else()
   set(SPHERE_WINDOWS_ARCH x86)
+  set(SPHERE_WINDOWS_NAME "Sphere")
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES")
+  set(CPACK_SPHERE_REGISTRY_VIEW 32)
 endif()
 
 install(TARGETS sphere RUNTIME DESTINATION .)
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt @ONLY
                NEWLINE_STYLE WIN32)
+# The newline style converts the template's lines, not the description
+# filled into them.
+string(REPLACE "\n" "\r\n" SPHERE_WINDOWS_DESCRIPTION "${SPHERE_DESCRIPTION}")
 configure_file(${PROJECT_SOURCE_DIR}/resources/windows-readme.txt.in
                README.txt @ONLY NEWLINE_STYLE WIN32)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
@@ -21,17 +30,22 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
 set(CPACK_GENERATOR NSIS ZIP)
 set(CPACK_PACKAGE_FILE_NAME
     ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-windows-${SPHERE_WINDOWS_ARCH})
+# The installer's script: cmake/nsis/NSIS.template.in.
+set(CPACK_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/nsis)
+set(CPACK_NSIS_PACKAGE_NAME "${SPHERE_WINDOWS_NAME}")
+set(CPACK_NSIS_DISPLAY_NAME "${SPHERE_WINDOWS_NAME}")
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "${SPHERE_WINDOWS_NAME}")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Sphere)
-set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Sphere)
-# The Start-menu shortcut "Sphere", to sphere.exe where it was installed
-# (CPack's default looks for it in bin\).
-set(CPACK_PACKAGE_EXECUTABLES sphere Sphere)
+# The Start-menu shortcut, named as the flavour, to sphere.exe where it was
+# installed (CPack's default looks for it in bin\); the Finish page offers
+# to start it.
+set(CPACK_PACKAGE_EXECUTABLES sphere "${SPHERE_WINDOWS_NAME}")
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+set(CPACK_NSIS_MUI_FINISHPAGE_RUN sphere.exe)
 set(CPACK_NSIS_INSTALLED_ICON_NAME sphere.exe)
 set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/resources/sphere.ico)
 set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/resources/sphere.ico)
-# CPack's uninstaller removes the program's key below the vendor's but
-# leaves the vendor's, empty; this removes both, in that order.
-set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
-    "DeleteRegKey SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}\"
-  DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"")
+set(CPACK_SPHERE_COPYRIGHT "Copyright (c) ${SPHERE_COPYRIGHT}")
+# The mutex that the running program holds (platform/win32's widget set
+# names it so), by which the installer and uninstaller tell it runs.
+set(CPACK_SPHERE_RUNNING_MUTEX "Global\\SphereRunning-${SPHERE_WINDOWS_ARCH}")

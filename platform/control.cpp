@@ -3,7 +3,6 @@
 #include <string>
 
 #include "platform/exception.h"
-#include "platform/form.h"
 
 namespace platform {
 
@@ -36,23 +35,6 @@ int Size(std::string_view name, const LayoutValue& value) {
 }
 
 }  // namespace
-
-TControl::~TControl() { SetParent(nullptr); }
-
-void TControl::SetParent(TForm* parent) {
-  if (parent == parent_) return;
-  if (parent_) parent_->RemoveControl(*this);
-  parent_ = parent;
-  if (parent_) parent_->InsertControl(*this);
-}
-
-bool TControl::Focused() const {
-  return parent_ && parent_->ActiveControl() == this;
-}
-
-void TControl::TookFocus() {
-  if (parent_) parent_->ControlTookFocus(*this);
-}
 
 bool TControl::SetProperty(std::string_view name, const LayoutValue& value) {
   Bounds b = bounds_;

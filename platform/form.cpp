@@ -1,27 +1,24 @@
 #include "platform/form.h"
 
-#include <cctype>
-#include <cstdio>
-
-#include "form_loader.h"
-#include "platform/exception.h"
-#include "platform/layout.h"
-
 namespace platform {
 
-bool RequireDerivedFormResource = false;
+// A control's place on a form is the form's to keep: these are here.
+TControl::~TControl() { SetParent(nullptr); }
 
-namespace {
-
-std::string UpperCase(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper) {
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  return upper;
+void TControl::SetParent(TForm* parent) {
+  if (parent == parent_) return;
+  if (parent_) parent_->RemoveControl(*this);
+  parent_ = parent;
+  if (parent_) parent_->InsertControl(*this);
 }
 
-}  // namespace
+bool TControl::Focused() const {
+  return parent_ && parent_->ActiveControl() == this;
+}
+
+void TControl::TookFocus() {
+  if (parent_) parent_->ControlTookFocus(*this);
+}
 
 TForm::~TForm() {
   // Controls hold native parts that live inside the native window.
@@ -32,10 +29,7 @@ TForm::~TForm() {
   if (owner_) owner_->FormDestroyed(*this);
 }
 
-const FormClass& TForm::ClassInfo() const {
-  static constexpr FormClass kClass{"TForm", {}, {}};
-  return kClass;
-}
+const FormClass& TForm::ClassInfo() const { return Publish<TForm>("TForm"); }
 
 void TForm::RemoveControl(TControl& control) {
   std::erase(controls_, &control);
@@ -51,32 +45,9 @@ void TForm::SetActiveControl(TControl* control) {
   if (focus_listener_) focus_listener_->ActiveControlChanged(*this);
 }
 
-void TForm::Load(WidgetSet& widgets) {
-  if (Peer()) {
-    throw Exception("form " + std::string(ClassInfo().name) +
-                    " is loaded already");
-  }
-  ReadStoredLayout(widgets);
+void TForm::MakeWindow(WidgetSet& widgets) {
   Attach(widgets.CreateForm(*this));
   for (TControl* control : controls_) control->CreateNative(*Peer());
-}
-
-void TForm::ReadStoredLayout(WidgetSet& widgets) {
-  const FormClass& form_class = ClassInfo();
-  const std::string resource = UpperCase(form_class.name);
-  const auto data = widgets.ResourceData(resource);
-  if (!data) {
-    const std::string text =
-        "Form resource " + std::string(form_class.name) +
-        " not found. For resourceless forms CreateNew constructor must be "
-        "used. See the global variable RequireDerivedFormResource.";
-    if (RequireDerivedFormResource) throw EResNotFound(text);
-    std::fprintf(stderr, "%s\n", text.c_str());
-    return;
-  }
-  const std::string_view text(reinterpret_cast<const char*>(data->data()),
-                              data->size());
-  ApplyLayout(*this, form_class, ReadLayout(text, resource), resource);
 }
 
 void TForm::Show() {

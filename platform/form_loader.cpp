@@ -1,14 +1,20 @@
-#include "form_loader.h"
+#include "platform/form_loader.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <set>
 #include <string>
 
 #include "platform/button.h"
 #include "platform/exception.h"
+#include "platform/layout.h"
 #include "platform/paint_box.h"
 
 namespace platform {
+
+bool RequireDerivedFormResource = false;
+
 namespace {
 
 struct ControlClass {
@@ -122,11 +128,42 @@ class Loader {
   std::set<std::string> names_;
 };
 
+std::string UpperCase(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) {
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return upper;
+}
+
+void ReadStoredLayout(TForm& form, const FormClass& form_class,
+                      WidgetSet& widgets) {
+  const std::string resource = UpperCase(form_class.name);
+  const auto data = widgets.ResourceData(resource);
+  if (!data) {
+    const std::string text =
+        "Form resource " + std::string(form_class.name) +
+        " not found. For resourceless forms CreateNew constructor must be "
+        "used. See the global variable RequireDerivedFormResource.";
+    if (RequireDerivedFormResource) throw EResNotFound(text);
+    std::fprintf(stderr, "%s\n", text.c_str());
+    return;
+  }
+  const std::string_view text(reinterpret_cast<const char*>(data->data()),
+                              data->size());
+  Loader(form, form_class, resource).Apply(ReadLayout(text, resource));
+}
+
 }  // namespace
 
-void ApplyLayout(TForm& form, const FormClass& form_class,
-                 const LayoutObject& layout, std::string_view source) {
-  Loader(form, form_class, source).Apply(layout);
+void LoadForm(TForm& form, WidgetSet& widgets) {
+  const FormClass& form_class = form.ClassInfo();
+  if (form.NativeWindow()) {
+    throw Exception("form " + std::string(form_class.name) +
+                    " is loaded already");
+  }
+  ReadStoredLayout(form, form_class, widgets);
+  form.MakeWindow(widgets);
 }
 
 }  // namespace platform

@@ -23,6 +23,18 @@ constexpr const wchar_t* kApplicationClass = L"SphereApplication";
 // Posted to the application window: hand the activation to the main form.
 constexpr UINT kActivateMainForm = WM_APP + 1;
 
+// Says, to the installer and uninstaller of the program's own width, that
+// it runs and its files are in use: the mutex lives from here to the end
+// of the process, when Windows closes it (so its handle is never closed
+// here). cmake/install_windows.cmake gives them the same name.
+void AnnounceRunning() {
+#ifdef _WIN64
+  CreateMutexW(nullptr, FALSE, L"Global\\SphereRunning-x64");
+#else
+  CreateMutexW(nullptr, FALSE, L"Global\\SphereRunning-x86");
+#endif
+}
+
 // The executable's file name without its folder and extension: the
 // application's title, as the program sets none.
 std::wstring ExecutableTitle() {
@@ -44,6 +56,7 @@ HICON LoadIconOfSize(std::string_view name, int metric_x, int metric_y) {
 }  // namespace
 
 Win32WidgetSet::Win32WidgetSet() {
+  AnnounceRunning();
   // Version 6 of the common controls, which the manifest asks for, themes
   // the button.
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};

@@ -6,7 +6,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include "e2e/driver/comparison.h"
+#include "driver/comparison.h"
 #include "e2e/e2e_support.h"
 
 namespace e2e {

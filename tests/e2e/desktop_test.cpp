@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "e2e/driver/comparison.h"
-#include "e2e/driver/wait.h"
+#include "driver/comparison.h"
+#include "driver/wait.h"
 #include "e2e/e2e_support.h"
 
 namespace e2e {

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e/driver/screen_colours.h"
-#include "e2e/driver/wait.h"
+#include "driver/screen_colours.h"
+#include "driver/wait.h"
 #include "e2e/e2e_support.h"
 
 namespace e2e {

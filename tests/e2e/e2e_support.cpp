@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "e2e/driver/wait.h"
-#include "e2e/driver/wine_support.h"
+#include "driver/wait.h"
+#include "driver/wine_support.h"
 
 namespace e2e {
 namespace {

@@ -9,9 +9,9 @@
 #include <tuple>
 #include <vector>
 
-#include "e2e/driver/child_process.h"
-#include "e2e/driver/picture.h"
-#include "e2e/driver/sphere_program.h"
+#include "driver/child_process.h"
+#include "driver/picture.h"
+#include "driver/sphere_program.h"
 
 namespace e2e {
 

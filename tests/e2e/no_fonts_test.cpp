@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e/driver/x_server.h"
-#include "e2e/driver/x_session.h"
+#include "driver/x_server.h"
+#include "driver/x_session.h"
 #include "e2e/e2e_support.h"
 
 namespace e2e {

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "e2e/driver/picture.h"
-#include "e2e/driver/sphere_program.h"
+#include "driver/picture.h"
+#include "driver/sphere_program.h"
 
 namespace {
 

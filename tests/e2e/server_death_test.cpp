@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "e2e/driver/process_stats.h"
-#include "e2e/driver/wait.h"
+#include "driver/process_stats.h"
+#include "driver/wait.h"
 #include "e2e/e2e_support.h"
 
 namespace e2e {

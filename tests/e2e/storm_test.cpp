@@ -15,9 +15,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "e2e/driver/comparison.h"
-#include "e2e/driver/process_stats.h"
-#include "e2e/driver/wait.h"
+#include "driver/comparison.h"
+#include "driver/process_stats.h"
+#include "driver/wait.h"
 #include "e2e/e2e_support.h"
 
 namespace e2e {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e/driver/comparison.h"
-#include "e2e/driver/wine_support.h"
+#include "driver/comparison.h"
+#include "driver/wine_support.h"
 #include "e2e/e2e_support.h"
 #include "png_icon.h"
 

@@ -1,39 +1,18 @@
-// Feeds arbitrary bytes to a form as its stored layout, on a widget set
-// without a display. Every outcome must be a form or a platform::Exception
-// that names the line; anything else (a crash, another exception, a hang)
-// is a fault.
+// Feeds arbitrary bytes to the program's TForm1 as its stored layout, on a
+// widget set without a display. Every outcome must be a form or a
+// platform::Exception that names the line; anything else (a crash, another
+// exception, a hang) is a fault.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
+#include "app/tform1.h"
 #include "fake_widget_set.h"
-#include "platform/button.h"
 #include "platform/exception.h"
-#include "platform/form.h"
-#include "platform/paint_box.h"
+#include "platform/form_loader.h"
 
 namespace {
-
-class TFuzzForm : public platform::TForm {
- public:
-  using TForm::TForm;
-  platform::TButton* Button1 = nullptr;
-  platform::TPaintBox* PaintBox1 = nullptr;
-  void Button1Click(platform::TObject*) {}
-
-  const platform::FormClass& ClassInfo() const override {
-    static constexpr platform::PublishedField kFields[] = {
-        platform::Field<&TFuzzForm::Button1>("Button1"),
-        platform::Field<&TFuzzForm::PaintBox1>("PaintBox1"),
-    };
-    static constexpr platform::PublishedMethod kMethods[] = {
-        platform::Method<&TFuzzForm::Button1Click>("Button1Click"),
-    };
-    static constexpr platform::FormClass kClass{"TForm1", kFields, kMethods};
-    return kClass;
-  }
-};
 
 constexpr std::string_view kPrefix = "layout TFORM1, line ";
 
@@ -44,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   testing_support::FakeWidgetSet widgets;
   widgets.resources["TFORM1"].assign(reinterpret_cast<const char*>(data), size);
   try {
-    TFuzzForm form(nullptr);
-    form.Load(widgets);
+    TForm1 form(nullptr);
+    platform::LoadForm(form, widgets);
   } catch (const platform::Exception& e) {
     const std::string_view message = e.what();
     if (message.substr(0, kPrefix.size()) != kPrefix ||

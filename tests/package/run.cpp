@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "e2e/driver/child_process.h"
+#include "driver/child_process.h"
 
 namespace package_test {
 namespace {
@@ -12,8 +12,9 @@ constexpr auto kRunTimeout = std::chrono::minutes(15);
 
 }  // namespace
 
-Outcome RunCommand(const std::vector<std::string>& argv) {
-  e2e::ChildProcess process({argv, e2e::EnvironmentWith({})});
+Outcome RunCommand(const std::vector<std::string>& argv,
+                   const std::vector<std::string>& overrides) {
+  e2e::ChildProcess process({argv, e2e::EnvironmentWith(overrides)});
   const std::optional<int> code = process.WaitForExit(kRunTimeout);
   return {code, process.Stdout(), process.Stderr()};
 }

@@ -18,7 +18,6 @@ class TForm1 : public platform::TForm {
   // the Draw command makes them) as one pixel of PaintBox1.
   void PlotPoint(double x, double y, double z);
 
- protected:
   const platform::FormClass& ClassInfo() const override;
 };
 

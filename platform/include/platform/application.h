@@ -7,6 +7,7 @@
 
 #include "platform/component.h"
 #include "platform/form.h"
+#include "platform/form_loader.h"
 #include "platform/widget_set.h"
 
 namespace platform {
@@ -31,7 +32,7 @@ class TApplication : public TComponent, private FormOwner {
     auto form = std::make_unique<Form>(this);
     reference = form.get();
     Adopt(*form, [&reference] { reference = nullptr; });
-    form->Load(widgets_);
+    LoadForm(*form, widgets_);
     Loaded(*form.release());  // now owned by the application
   }
 

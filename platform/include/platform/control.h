@@ -34,7 +34,8 @@ class TControl : public TComponent {
   // The text it shows, its caption; empty for a control that shows none.
   virtual std::string_view Text() const { return {}; }
 
-  // The form it is placed on, which lists it among its controls.
+  // The form it is placed on, which lists it among its controls (form.cpp
+  // keeps the two in step).
   TForm* Parent() const { return parent_; }
   virtual void SetParent(TForm* parent);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -14,9 +15,6 @@
 namespace platform {
 
 class TForm;
-
-// When true, every form class must have a stored layout.
-extern bool RequireDerivedFormResource;
 
 // A field of a form class that its stored layout may fill, by name.
 struct PublishedField {
@@ -70,6 +68,23 @@ constexpr PublishedMethod Method(std::string_view name) {
           }};
 }
 
+// A form class's ClassInfo, its table made on the first call:
+//   const platform::FormClass& TForm1::ClassInfo() const {
+//     return platform::Publish<TForm1>(
+//         "TForm1", {platform::Field<&TForm1::Button1>("Button1")},
+//         {platform::Method<&TForm1::Button1Click>("Button1Click")});
+//   }
+// `name` is a literal: the table keeps it.
+template <typename Form>
+const FormClass& Publish(std::string_view name,
+                         std::initializer_list<PublishedField> fields = {},
+                         std::initializer_list<PublishedMethod> methods = {}) {
+  static const std::vector<PublishedField> kFields(fields);
+  static const std::vector<PublishedMethod> kMethods(methods);
+  static const FormClass kClass{name, kFields, kMethods};
+  return kClass;
+}
+
 // What the object that made a form hears of it, after the form's own
 // OnClose and OnDestroy have run: the application ends with its main form.
 class FormOwner {
@@ -100,9 +115,12 @@ class TForm : public TNativeControl<NativeForm>, private FormEvents {
 
   ControlRole Role() const override { return ControlRole::kForm; }
 
-  // Reads the stored layout and makes the native window, still hidden.
-  // A form is loaded once: its controls live in the window it made.
-  void Load(WidgetSet& widgets);
+  // What the class publishes for its stored layout (LoadForm reads it).
+  virtual const FormClass& ClassInfo() const;
+
+  // Makes the native window, still hidden, and its controls' native
+  // counterparts in it.
+  void MakeWindow(WidgetSet& widgets);
   void Show();
   // Asks the form to close: OnClose runs, then its owner hears of it.
   void Close();
@@ -125,9 +143,6 @@ class TForm : public TNativeControl<NativeForm>, private FormEvents {
   TNotifyEvent OnClose;
   TNotifyEvent OnDestroy;
 
- protected:
-  virtual const FormClass& ClassInfo() const;
-
  private:
   friend class TControl;  // which places itself here, and says it has focus
   void InsertControl(TControl& control) { controls_.push_back(&control); }
@@ -136,7 +151,6 @@ class TForm : public TNativeControl<NativeForm>, private FormEvents {
   void SetActiveControl(TControl* control);
 
   void CloseRequested() override { Close(); }
-  void ReadStoredLayout(WidgetSet& widgets);
   void FocusFirstControl();
 
   std::vector<TControl*> controls_;

@@ -1,6 +1,6 @@
-// A program whose one form class has no stored layout, started the way
-// app/main.cpp starts TForm1: it has to fail with the library's error.
-#include "platform/application.h"
+// A program whose one form class has no stored layout, started as the
+// program starts: it has to fail with the library's error.
+#include "app/start_up.h"
 #include "platform/form.h"
 
 namespace {
@@ -9,10 +9,8 @@ class TForm2 : public platform::TForm {
  public:
   using TForm::TForm;
 
- protected:
   const platform::FormClass& ClassInfo() const override {
-    static constexpr platform::FormClass kClass{"TForm2", {}, {}};
-    return kClass;
+    return platform::Publish<TForm2>("TForm2");
   }
 };
 
@@ -21,10 +19,5 @@ TForm2* Form2 = nullptr;
 }  // namespace
 
 int main() {
-  return platform::RunProgram([] {
-    platform::RequireDerivedFormResource = true;
-    platform::Application->Initialize();
-    platform::Application->CreateForm(Form2);
-    platform::Application->Run();
-  });
+  return platform::RunProgram([] { StartUp(Form2); });
 }

@@ -27,17 +27,12 @@ class TTestForm : public platform::TForm {
   std::vector<platform::TObject*> clicks;
   void GoClick(platform::TObject* sender) { clicks.push_back(sender); }
 
- protected:
   const platform::FormClass& ClassInfo() const override {
-    static constexpr platform::PublishedField kFields[] = {
-        platform::Field<&TTestForm::Go>("Go"),
-        platform::Field<&TTestForm::Area>("Area"),
-    };
-    static constexpr platform::PublishedMethod kMethods[] = {
-        platform::Method<&TTestForm::GoClick>("GoClick"),
-    };
-    static constexpr platform::FormClass kClass{"TTestForm", kFields, kMethods};
-    return kClass;
+    return platform::Publish<TTestForm>(
+        "TTestForm",
+        {platform::Field<&TTestForm::Go>("Go"),
+         platform::Field<&TTestForm::Area>("Area")},
+        {platform::Method<&TTestForm::GoClick>("GoClick")});
   }
 };
 
@@ -458,7 +453,7 @@ TEST_F(FormTest, ASecondLoadIsRefusedAndKeepsTheWindow) {
   widgets.resources["TTESTFORM"] = kLayout;
   application.CreateForm(form);
   try {
-    form->Load(widgets);
+    platform::LoadForm(*form, widgets);
     FAIL() << "no error";
   } catch (const platform::Exception& e) {
     EXPECT_STREQ(e.what(), "form TTestForm is loaded already");

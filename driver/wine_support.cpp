@@ -1,9 +1,9 @@
-#include "e2e/driver/wine_support.h"
+#include "driver/wine_support.h"
 
 #include <filesystem>
 #include <stdexcept>
 
-#include "e2e/driver/wait.h"
+#include "driver/wait.h"
 
 namespace e2e {
 namespace {

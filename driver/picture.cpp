@@ -1,4 +1,4 @@
-#include "e2e/driver/picture.h"
+#include "driver/picture.h"
 
 #include <algorithm>
 

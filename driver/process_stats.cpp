@@ -1,4 +1,4 @@
-#include "e2e/driver/process_stats.h"
+#include "driver/process_stats.h"
 
 #include <fstream>
 #include <limits>

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "e2e/driver/child_process.h"
+#include "driver/child_process.h"
 
 namespace e2e {
 

@@ -1,4 +1,4 @@
-#include "e2e/driver/x_relay.h"
+#include "driver/x_relay.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

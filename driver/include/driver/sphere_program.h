@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "e2e/driver/child_process.h"
-#include "e2e/driver/image.h"
-#include "e2e/driver/x_relay.h"
-#include "e2e/driver/x_server.h"
-#include "e2e/driver/x_session.h"
+#include "driver/child_process.h"
+#include "driver/image.h"
+#include "driver/x_relay.h"
+#include "driver/x_server.h"
+#include "driver/x_session.h"
 
 namespace e2e {
 

@@ -1,4 +1,4 @@
-#include "e2e/driver/image.h"
+#include "driver/image.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "e2e/driver/image.h"
+#include "driver/image.h"
 
 namespace e2e {
 

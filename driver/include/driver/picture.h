@@ -1,6 +1,6 @@
 #pragma once
 
-#include "e2e/driver/image.h"
+#include "driver/image.h"
 #include "platform/colour.h"
 
 namespace e2e {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "e2e/driver/child_process.h"
-#include "e2e/driver/sphere_program.h"
-#include "e2e/driver/x_session.h"
+#include "driver/child_process.h"
+#include "driver/sphere_program.h"
+#include "driver/x_session.h"
 #include "platform/colour.h"
 
 namespace e2e {

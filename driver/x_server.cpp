@@ -1,4 +1,4 @@
-#include "e2e/driver/x_server.h"
+#include "driver/x_server.h"
 
 #include <X11/Xlib.h>
 #include <fcntl.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "e2e/driver/wait.h"
+#include "driver/wait.h"
 
 namespace e2e {
 namespace {

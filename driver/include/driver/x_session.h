@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "e2e/driver/image.h"
+#include "driver/image.h"
 
 namespace e2e {
 
@@ -41,8 +41,12 @@ class XSession {
   // std::runtime_error when the window is gone.
   Rect ClientRect(Window window);
 
-  // What a window manager does to activate a window: raise it and give it
-  // the input focus the ICCCM way.
+  // What a window manager does to activate a window: give it the input
+  // focus the ICCCM way. It is not raised: where it lies does not change
+  // what takes the keys, and under Wine (8.0) a raise can keep the program
+  // from ever seeing what comes right behind it. Wine handles the raise's
+  // ConfigureNotify with a request of its own, and events that come in with
+  // the reply stay in its queue while it sleeps until the next event.
   void Focus(Window window);
   // Moves the pointer there and clicks button 1.
   void Click(int root_x, int root_y);

@@ -1,4 +1,4 @@
-#include "e2e/driver/screen_colours.h"
+#include "driver/screen_colours.h"
 
 #include <bit>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "e2e/driver/comparison.h"
+#include "driver/comparison.h"
 
 #include <png.h>
 #include <unistd.h>

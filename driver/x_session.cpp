@@ -1,4 +1,4 @@
-#include "e2e/driver/x_session.h"
+#include "driver/x_session.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "e2e/driver/wait.h"
+#include "driver/wait.h"
 
 namespace e2e {
 namespace {
@@ -183,7 +183,6 @@ void XSession::SendProtocol(Window window, Atom protocol, long time) {
 
 void XSession::Focus(Window window) {
   ErrorTrap trap(display_);
-  XRaiseWindow(display_, window);
   // ICCCM 4.1.7: the input hint says whether to set the focus, and
   // WM_TAKE_FOCUS asks the client to set it itself.
   bool input = true;

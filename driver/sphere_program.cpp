@@ -1,10 +1,10 @@
-#include "e2e/driver/sphere_program.h"
+#include "driver/sphere_program.h"
 
 #include <stdexcept>
 
-#include "e2e/driver/comparison.h"
-#include "e2e/driver/picture.h"
-#include "e2e/driver/wait.h"
+#include "driver/comparison.h"
+#include "driver/picture.h"
+#include "driver/wait.h"
 
 namespace e2e {
 namespace {

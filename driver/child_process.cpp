@@ -1,4 +1,4 @@
-#include "e2e/driver/child_process.h"
+#include "driver/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
