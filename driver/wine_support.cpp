@@ -75,12 +75,20 @@ std::optional<platform::TColor> PaintedBackground(const Image& client_area) {
 std::optional<platform::TColor> WaitForPaintedBackground(
     SphereProgram& program) {
   std::optional<platform::TColor> background;
-  WaitUntil(
-      [&] {
-        background = PaintedBackground(program.ReadScreen(program.Client()));
-        return background.has_value();
-      },
-      kWindowTimeout);
+  const auto look = [&] {
+    return PaintedBackground(program.ReadScreen(program.Client()));
+  };
+  // Still so once the program has caught up: a look between Wine's paints
+  // can find the button painted on what lay under the form, one colour
+  // too, and take that for the background.
+  if (!WaitUntil(
+          [&] {
+            background = look();
+            return background && (program.CatchUp(), look() == background);
+          },
+          kWindowTimeout)) {
+    return std::nullopt;
+  }
   return background;
 }
 

@@ -13,17 +13,18 @@
 # share a RESOURCE_LOCK (one Wine prefix) take turns, as under ctest -j.
 # A failed run keeps its log, and the pictures of a failed comparison (the
 # end-to-end driver writes them where SPHERE_E2E_ARTIFACTS says), in
-# DIR/failures (build/stress).
+# a folder of its own in DIR/runs (build/stress).
 set -euo pipefail
 load=""  # stress-ng's, for the exit trap
 
 # One run of one row, in xargs' shells: its log and pictures in a folder of
-# their own, kept in failures/ when it fails.
+# their own, kept only when it fails.
 run_one() {
   local number=$1 round=$2 name lock dir status=0 command
   name=$(awk -F'\t' -v n="$number" '$1 == n { print $2 }' "$out/rows")
   lock=$(awk -F'\t' -v n="$number" '$1 == n { print $3 }' "$out/rows")
-  dir="$out/runs/$number-$round"
+  # Named as it is kept, so that the paths its log gives stay right.
+  dir="$out/runs/$(printf '%s' "$name" | tr -c 'A-Za-z0-9_.-' _)-$round"
   mkdir -p "$dir"
   command=(ctest --preset "$preset" -I "$number,$number" --output-on-failure)
   # Several locks are taken in one order, the one ctest lists them in.
@@ -39,10 +40,7 @@ run_one() {
   if [ "$status" = 0 ] || [ "$status" = skipped ]; then
     rm -rf "$dir"
   else
-    local kept
-    kept="$out/failures/$(printf '%s' "$name" | tr -c 'A-Za-z0-9_.-' _)-$round"
-    mv "$dir" "$kept"
-    echo "FAILED $name (run $round): $kept/log"
+    echo "FAILED $name (run $round): $dir/log"
   fi
 }
 
@@ -112,7 +110,7 @@ main() {
 
   out=$(realpath -m "$out")
   rm -rf "$out"
-  mkdir -p "$out/runs" "$out/failures" "$out/locks"
+  mkdir -p "$out/runs" "$out/locks"
   printf '%s\n' "$rows" >"$out/rows"
   : >"$out/results"
   export -f run_one
@@ -128,7 +126,7 @@ main() {
   count=$(wc -l <"$out/rows")
   echo "=== $((count * runs)) runs of $count tests, $jobs at once," \
     "$([ "$cpus" -gt 0 ] && echo "beside stress-ng --cpu $cpus" ||
-      echo "no load added"); failures in $out/failures"
+      echo "no load added"); failed runs stay in $out/runs"
   local start=$SECONDS
   # Round by round, so that each row's runs spread over the whole time.
   for round in $(seq "$runs"); do

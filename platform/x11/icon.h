@@ -5,32 +5,15 @@
 #include <vector>
 
 #include "connection.h"
+#include "drawn/icon_image.h"
 #include "top_level.h"
 
 namespace platform::x11 {
 
-// One image of the application icon, as _NET_WM_ICON wants it: 0xAARRGGBB
-// with straight (non-premultiplied) alpha, rows top-down.
-struct IconImage {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> argb;
-};
-
-// The largest width or height accepted; an icon needs no more.
-inline constexpr int kMaxIconDimension = 1024;
-
-// One image as the executable carries it, made from its PNG at build time
-// (tools/icon_pixels), so that nothing is decoded at start: width, height,
-// then the pixels, each a 32-bit little-endian number. Anything else, and
-// an image larger than kMaxIconDimension, throws std::runtime_error with a
-// one-line message.
-IconImage ReadIconImage(std::span<const std::uint8_t> data);
-
 // _NET_WM_ICON's value for these images: width, height and the ARGB rows of
 // each in turn. Xlib takes format-32 data as an array of long, even where
 // long has 64 bits, so that is what this is.
-std::vector<long> IconProperty(std::span<const IconImage> images);
+std::vector<long> IconProperty(std::span<const drawn::IconImage> images);
 
 // How many format-32 items one ChangeProperty request can carry to this
 // server: far fewer without the BIG-REQUESTS extension.
@@ -46,6 +29,6 @@ std::vector<long> IconsThatFit(std::vector<long> property,
 // pixel would take a colormap cell that the picture needs, and such window
 // managers fall back to their own icon.
 IconPixmaps MakeIconPixmaps(const Connection& connection,
-                            std::span<const IconImage> images);
+                            std::span<const drawn::IconImage> images);
 
 }  // namespace platform::x11

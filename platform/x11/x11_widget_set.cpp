@@ -37,11 +37,11 @@ std::optional<std::span<const std::uint8_t>> X11WidgetSet::ResourceData(
 bool X11WidgetSet::LoadApplicationIcon(std::string_view name) {
   // The executable carries the icon as one image per size, in the form
   // _NET_WM_ICON takes, made from the PNGs at build time.
-  std::vector<IconImage> images;
+  std::vector<drawn::IconImage> images;
   for (const EmbeddedResource& resource : EmbeddedResources()) {
     if (resource.name != name) continue;
     try {
-      images.push_back(ReadIconImage(resource.data));
+      images.push_back(drawn::ReadIconImage(resource.data));
     } catch (const std::runtime_error& error) {
       throw Exception("icon resource " + std::string(name) + ": " +
                       error.what());

@@ -60,9 +60,7 @@ class PictureCheckTest : public SphereTest,
                          public testing::WithParamInterface<InTheWayCase> {
  protected:
   SphereOptions Options() const override {
-    SphereOptions options;
-    options.backdrop = true;
-    return options;
+    return {.server = {}, .backdrop = true};
   }
 };
 

@@ -42,9 +42,10 @@ bool WaitForWineToEnd(const std::string& prefix);
 // too.
 std::optional<platform::TColor> PaintedBackground(const Image& client_area);
 
-// The program's background once its form has painted, waited for
-// boundedly; nothing when it never does. Read as SphereProgram::ReadScreen
-// reads, which throws when a window lies in the way.
+// The program's background once its form has painted and still shows it
+// after the program has caught up, waited for boundedly; nothing when it
+// never does. Read as SphereProgram::ReadScreen reads, which throws when a
+// window lies in the way.
 std::optional<platform::TColor> WaitForPaintedBackground(
     SphereProgram& program);
 

@@ -1,13 +1,12 @@
 // The parts of the X11 widget set that need no X server: colour to pixel
 // conversion, the names it gives the window manager and the application
-// icon as the executable carries it.
+// icon's property.
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -170,63 +169,8 @@ TEST(ProgramIdentity, NamesThisExecutable) {
   EXPECT_FALSE(platform::x11::ThisProgram().host.empty());
 }
 
-using Bytes = std::vector<std::uint8_t>;
-
-// The image as the build makes it: its numbers, little-endian.
-Bytes Carried(const std::vector<std::uint32_t>& items) {
-  Bytes bytes;
-  for (const std::uint32_t item : items) {
-    for (int shift = 0; shift < 32; shift += 8) {
-      bytes.push_back(static_cast<std::uint8_t>(item >> shift));
-    }
-  }
-  return bytes;
-}
-
-TEST(ReadIconImage, TakesWidthHeightAndPixelsLittleEndian) {
-  const platform::x11::IconImage image =
-      platform::x11::ReadIconImage(Carried({2, 1, 0xFF0000FFu, 0x80FFFFFFu}));
-  EXPECT_EQ(image.width, 2);
-  EXPECT_EQ(image.height, 1);
-  EXPECT_EQ(image.argb, (std::vector<std::uint32_t>{0xFF0000FFu, 0x80FFFFFFu}));
-}
-
-TEST(ReadIconImage, RefusesWhatIsNoImageWithOneLine) {
-  const struct {
-    const char* what;
-    Bytes data;
-  } cases[] = {
-      {"no bytes", {}},
-      {"half a size", Carried({1})},
-      {"no pixels", Carried({1, 1})},
-      {"a pixel short", Carried({2, 1, 0})},
-      {"a pixel over", Carried({1, 1, 0, 0})},
-      {"a byte over",
-       [] {
-         Bytes b = Carried({1, 1, 0});
-         b.push_back(0);
-         return b;
-       }()},
-      {"no width", Carried({0, 1})},
-      {"too tall", Carried({1, platform::x11::kMaxIconDimension + 1})},
-      // Would take more than 2^64 bytes were the size believed.
-      {"the largest numbers", Carried({0xFFFFFFFFu, 0xFFFFFFFFu, 0})},
-  };
-  for (const auto& c : cases) {
-    try {
-      platform::x11::ReadIconImage(c.data);
-      ADD_FAILURE() << "no error for " << c.what;
-    } catch (const std::runtime_error& e) {
-      const std::string message = e.what();
-      EXPECT_TRUE(message.starts_with("icon image: "))
-          << c.what << ": " << message;
-      EXPECT_EQ(message.find('\n'), std::string::npos) << c.what;
-    }
-  }
-}
-
 TEST(IconProperty, LaysOutEachImageAsWidthHeightPixels) {
-  const std::vector<platform::x11::IconImage> images = {
+  const std::vector<platform::drawn::IconImage> images = {
       {2, 1, {0xFF0000FFu, 0x80FFFFFFu}},
       {1, 1, {0x00000000u}},
   };
@@ -238,7 +182,7 @@ TEST(IconProperty, LaysOutEachImageAsWidthHeightPixels) {
 // The application icon's sizes as the property holds them: 89,612 items in
 // all, more than a server without BIG-REQUESTS takes in one request.
 std::vector<long> IconOfSizes(const std::vector<int>& sizes) {
-  std::vector<platform::x11::IconImage> images;
+  std::vector<platform::drawn::IconImage> images;
   for (const int size : sizes) {
     images.push_back({size, size,
                       std::vector<std::uint32_t>(
