@@ -18,6 +18,8 @@ namespace e2e {
 namespace {
 
 constexpr auto kStartTimeout = std::chrono::seconds(120);
+constexpr auto kLauncherTimeout = std::chrono::seconds(30);
+constexpr int kLauncherAttempts = 3;
 constexpr auto kCallTimeout = std::chrono::seconds(60);
 
 // The first line a program prints, once it has printed it whole.
@@ -26,6 +28,14 @@ std::optional<std::string> FirstLine(const ChildProcess& process) {
   const auto end = out.find('\n');
   if (end == std::string::npos) return std::nullopt;
   return out.substr(0, end);
+}
+
+// Where in the kernel a process waits, for a message about a hang.
+std::string WaitChannel(pid_t pid) {
+  std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+  std::string where;
+  std::getline(wchan, where);
+  return where;
 }
 
 pid_t ParentOf(pid_t pid) {
@@ -98,25 +108,34 @@ std::vector<std::string> AccessibilityDesktop::ClientEnvironment(
 }
 
 void AccessibilityDesktop::StartServices() {
-  launcher_ = std::make_unique<ChildProcess>(
-      Command{{"/usr/libexec/at-spi-bus-launcher", "--launch-immediately"},
-              ClientEnvironment()});
   const std::string before = RootAddress();
-  if (!WaitUntil(
-          [&] {
-            const std::string now = RootAddress();
-            return (!now.empty() && now != before) || !launcher_->Running();
-          },
-          kStartTimeout) ||
-      !launcher_->Running()) {
-    throw std::runtime_error(std::string("the accessibility bus launcher ") +
-                             (launcher_->Running()
-                                  ? "put no address on the root in time"
-                                  : "ended") +
-                             ": " + launcher_->Stderr());
+  std::string stuck;
+  for (int attempt = 0; attempt < kLauncherAttempts; ++attempt) {
+    launcher_ = std::make_unique<ChildProcess>(
+        Command{{"/usr/libexec/at-spi-bus-launcher", "--launch-immediately"},
+                ClientEnvironment()});
+    const bool up = WaitUntil(
+        [&] {
+          const std::string now = RootAddress();
+          return (!now.empty() && now != before) || !launcher_->Running();
+        },
+        kLauncherTimeout);
+    if (!launcher_->Running()) {
+      throw std::runtime_error("the accessibility bus launcher ended: " +
+                               launcher_->Stderr());
+    }
+    if (up) {
+      bus_address_ = RootAddress();
+      StartRegistry();
+      return;
+    }
+    // Once in some hundreds of starts on a loaded machine the launcher,
+    // its bus up, never gets to the root property: it gets another go.
+    stuck += " [" + WaitChannel(launcher_->Pid()) + "] " + launcher_->Stderr();
+    launcher_.reset();
   }
-  bus_address_ = RootAddress();
-  StartRegistry();
+  throw std::runtime_error(
+      "the accessibility bus launcher put no address on the root:" + stuck);
 }
 
 void AccessibilityDesktop::StopServices() {
