@@ -18,8 +18,6 @@ namespace e2e {
 namespace {
 
 constexpr auto kStartTimeout = std::chrono::seconds(120);
-constexpr auto kLauncherTimeout = std::chrono::seconds(30);
-constexpr int kLauncherAttempts = 3;
 constexpr auto kCallTimeout = std::chrono::seconds(60);
 
 // The first line a program prints, once it has printed it whole.
@@ -108,34 +106,31 @@ std::vector<std::string> AccessibilityDesktop::ClientEnvironment(
 }
 
 void AccessibilityDesktop::StartServices() {
+  // Read before the launcher starts: read after, it may hold the launcher's
+  // own address already (a quick launcher, this thread held up), and the
+  // wait below would wait for a change that came before it.
   const std::string before = RootAddress();
-  std::string stuck;
-  for (int attempt = 0; attempt < kLauncherAttempts; ++attempt) {
-    launcher_ = std::make_unique<ChildProcess>(
-        Command{{"/usr/libexec/at-spi-bus-launcher", "--launch-immediately"},
-                ClientEnvironment()});
-    const bool up = WaitUntil(
-        [&] {
-          const std::string now = RootAddress();
-          return (!now.empty() && now != before) || !launcher_->Running();
-        },
-        kLauncherTimeout);
-    if (!launcher_->Running()) {
-      throw std::runtime_error("the accessibility bus launcher ended: " +
-                               launcher_->Stderr());
-    }
-    if (up) {
-      bus_address_ = RootAddress();
-      StartRegistry();
-      return;
-    }
-    // Once in some hundreds of starts on a loaded machine the launcher,
-    // its bus up, never gets to the root property: it gets another go.
-    stuck += " [" + WaitChannel(launcher_->Pid()) + "] " + launcher_->Stderr();
-    launcher_.reset();
+  launcher_ = std::make_unique<ChildProcess>(
+      Command{{"/usr/libexec/at-spi-bus-launcher", "--launch-immediately"},
+              ClientEnvironment()});
+  const bool up = WaitUntil(
+      [&] {
+        const std::string now = RootAddress();
+        return (!now.empty() && now != before) || !launcher_->Running();
+      },
+      kStartTimeout);
+  if (!launcher_->Running()) {
+    throw std::runtime_error("the accessibility bus launcher ended: " +
+                             launcher_->Stderr());
   }
-  throw std::runtime_error(
-      "the accessibility bus launcher put no address on the root:" + stuck);
+  if (!up) {
+    throw std::runtime_error(
+        "the accessibility bus launcher put no new address on the root in " +
+        std::to_string(kStartTimeout.count()) + " s (it waits in " +
+        WaitChannel(launcher_->Pid()) + "): " + launcher_->Stderr());
+  }
+  bus_address_ = RootAddress();
+  StartRegistry();
 }
 
 void AccessibilityDesktop::StopServices() {

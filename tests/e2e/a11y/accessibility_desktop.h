@@ -47,10 +47,9 @@ class AccessibilityDesktop {
   AccessibilityDesktop(const AccessibilityDesktop&) = delete;
   AccessibilityDesktop& operator=(const AccessibilityDesktop&) = delete;
 
-  // The launcher (with its bus) and the registry; a launcher that never
-  // puts its address on the root is started again, twice at most.
-  // Stopped, they are killed as a crash would end them: AT_SPI_BUS stays
-  // on the root, naming a bus that is gone.
+  // The launcher (with its bus) and the registry. Stopped, they are killed as a
+  // crash would end them: AT_SPI_BUS stays on the root, naming a bus that is
+  // gone.
   void StartServices();
   void StopServices();
   void StartRegistry();
