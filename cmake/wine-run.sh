@@ -18,7 +18,10 @@ export WINEARCH=$1 WINEPREFIX=$2 WINEDEBUG=-all
 # No Mono or Gecko: nothing here needs them, and asking for them stalls.
 # No menu builder: an installer's Start-menu shortcuts stay in the prefix
 # instead of becoming entries in the desktop's menu.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# No USB or HID bus drivers: nothing here needs them, and Wine 8 starts them
+# racing its own device manager, which now and then faults in a service
+# process while the session boots ("Unhandled page fault ... 0x8").
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winebus.sys,wineusb.sys=d"
 shift 2
 
 if [ ! -e "$WINEPREFIX/.made" ]; then
