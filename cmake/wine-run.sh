@@ -18,10 +18,7 @@ export WINEARCH=$1 WINEPREFIX=$2 WINEDEBUG=-all
 # No Mono or Gecko: nothing here needs them, and asking for them stalls.
 # No menu builder: an installer's Start-menu shortcuts stay in the prefix
 # instead of becoming entries in the desktop's menu.
-# No USB or HID bus drivers: nothing here needs them, and Wine 8 starts them
-# racing its own device manager, which now and then faults in a service
-# process while the session boots ("Unhandled page fault ... 0x8").
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winebus.sys,wineusb.sys=d"
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 shift 2
 
 if [ ! -e "$WINEPREFIX/.made" ]; then
@@ -38,6 +35,13 @@ if [ ! -e "$WINEPREFIX/.made" ]; then
   fi
   exec 9>&-
 fi
+
+# No USB or HID bus drivers for the run: nothing here needs them, and Wine 8
+# starts them racing its own device manager, which now and then faults in a
+# service process as the session boots ("Unhandled page fault ... 0x8").
+# The prefix is made with them: made without, it is set up only in part
+# (its theme is applied later, by whatever program runs first).
+WINEDLLOVERRIDES+=";winebus.sys,wineusb.sys=d"
 
 # Wine's own processes (its server, its services) live on for seconds after
 # the program ends and keep the stderr they were started with; ctest would
