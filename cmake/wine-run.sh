@@ -36,6 +36,13 @@ if [ ! -e "$WINEPREFIX/.made" ]; then
   exec 9>&-
 fi
 
+# No USB or HID bus drivers for the run: nothing here needs them, and Wine 8
+# starts them racing its own device manager, which now and then faults in a
+# service process as the session boots ("Unhandled page fault ... 0x8").
+# The prefix is made with them: made without, it is set up only in part
+# (its theme is applied later, by whatever program runs first).
+WINEDLLOVERRIDES+=";winebus.sys,wineusb.sys=d"
+
 # Wine's own processes (its server, its services) live on for seconds after
 # the program ends and keep the stderr they were started with; ctest would
 # wait for them. So stderr goes to a file, passed on at the end.

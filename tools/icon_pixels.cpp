@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "drawn/icon_image.h"
 #include "png_icon.h"
 
 namespace {
@@ -22,12 +23,6 @@ std::vector<std::uint8_t> ReadFile(const char* path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error(std::string("cannot open ") + path);
   return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void Put(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    out.push_back(static_cast<std::uint8_t>(value >> shift));
-  }
 }
 
 void WriteFile(const char* path, const std::vector<std::uint8_t>& bytes) {
@@ -48,11 +43,7 @@ int main(int argc, char** argv) {
   try {
     const icon_tools::IconImage image =
         icon_tools::DecodePng(ReadFile(argv[1]));
-    std::vector<std::uint8_t> out;
-    Put(out, static_cast<std::uint32_t>(image.width));
-    Put(out, static_cast<std::uint32_t>(image.height));
-    for (const std::uint32_t pixel : image.argb) Put(out, pixel);
-    WriteFile(argv[2], out);
+    WriteFile(argv[2], platform::drawn::IconImageBytes(image));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "icon_pixels: %s: %s\n", argv[1], e.what());
     return 1;

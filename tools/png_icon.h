@@ -4,18 +4,14 @@
 #include <span>
 #include <vector>
 
+#include "drawn/icon_image.h"
+
 namespace icon_tools {
 
-// One image of the application icon: 0xAARRGGBB with straight (not
-// premultiplied) alpha, rows top-down.
-struct IconImage {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> argb;
-};
-
-// The largest width or height accepted; an icon needs no more.
-inline constexpr int kMaxIconDimension = 1024;
+// The program's own image type and bound: what the tools make is what it
+// reads.
+using platform::drawn::IconImage;
+using platform::drawn::kMaxIconDimension;
 
 // Decodes one PNG file. Anything libpng cannot read, and an image larger
 // than kMaxIconDimension, throws std::runtime_error with a one-line

@@ -13,6 +13,13 @@ std::uint32_t Item(std::span<const std::uint8_t> data, std::size_t index) {
          std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
 }
 
+// Appends `value` as a 32-bit little-endian number.
+void Put(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
+  }
+}
+
 }  // namespace
 
 IconImage ReadIconImage(std::span<const std::uint8_t> data) {
@@ -38,6 +45,15 @@ IconImage ReadIconImage(std::span<const std::uint8_t> data) {
                   std::vector<std::uint32_t>(pixels)};
   for (std::size_t i = 0; i < pixels; ++i) image.argb[i] = Item(data, 2 + i);
   return image;
+}
+
+std::vector<std::uint8_t> IconImageBytes(const IconImage& image) {
+  std::vector<std::uint8_t> out;
+  out.reserve(4 * (2 + image.argb.size()));
+  Put(out, static_cast<std::uint32_t>(image.width));
+  Put(out, static_cast<std::uint32_t>(image.height));
+  for (const std::uint32_t pixel : image.argb) Put(out, pixel);
+  return out;
 }
 
 }  // namespace platform::drawn

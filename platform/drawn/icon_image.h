@@ -24,4 +24,7 @@ inline constexpr int kMaxIconDimension = 1024;
 // one-line message.
 IconImage ReadIconImage(std::span<const std::uint8_t> data);
 
+// The same form written: what ReadIconImage reads back as `image`.
+std::vector<std::uint8_t> IconImageBytes(const IconImage& image);
+
 }  // namespace platform::drawn

@@ -64,8 +64,25 @@ Win32Form::Win32Form(HWND owner, HICON big_icon, HICON small_icon,
 Win32Form::~Win32Form() {
   if (destroyed_) return;
   SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+  ShowWhatWasDrawn();
   ReleaseDC(window_, dc_);
   DestroyWindow(window_);
+}
+
+void Win32Form::ShowWhatWasDrawn() {
+  // Under Wine a window's pixels are drawn in memory and sent to the X
+  // server on a connection of their own when the thread next waits for
+  // messages, while the window is destroyed through another: a program
+  // that ends right after a Draw could have its last pixels arrive after
+  // the window has gone. A wait of no time sends them, and reading one
+  // pixel back from the screen returns only once they are there.
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
+  if (const HDC screen = GetDC(nullptr)) {
+    POINT origin{0, 0};
+    ClientToScreen(window_, &origin);
+    GetPixel(screen, origin.x, origin.y);
+    ReleaseDC(nullptr, screen);
+  }
 }
 
 void Win32Form::SetBounds(const Bounds& b) {

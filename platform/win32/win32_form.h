@@ -57,6 +57,8 @@ class Win32Form final : public NativeForm {
  private:
   static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  // Before the window goes: what was drawn on it reaches the screen.
+  void ShowWhatWasDrawn();
 
   PendingException& pending_;
   FormEvents& events_;

@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -162,6 +163,19 @@ std::string NewerVersion() {
          std::to_string(std::stoi(version.substr(last)) + 1);
 }
 
+// Whether a key `reg query` lists is Wine's own or below it, in either
+// registry view: HKEY_...\Software\Wine or ...\Software\Wow6432Node\Wine.
+bool IsWinesOwnKey(std::string_view key) {
+  for (std::string_view own :
+       {"\\Software\\Wine", "\\Software\\Wow6432Node\\Wine"}) {
+    const std::size_t at = key.find(own);
+    if (at == std::string_view::npos) continue;
+    const std::string_view rest = key.substr(at + own.size());
+    if (rest.empty() || rest.front() == '\\') return true;
+  }
+  return false;
+}
+
 // A registry value as `reg query` lists it.
 struct RegistryValue {
   std::string type, data;
@@ -289,8 +303,10 @@ class WineMachine {
   // What an installer may change, line by line: the prefix's files and
   // folders, but for the users' Temp folders, where Windows removes what an
   // uninstaller leaves at its next start; and the machine's and the user's
-  // software settings (both views), but for those of Wine's crash handler,
-  // which a crash of any Wine process, its own services' included, writes.
+  // software settings (both views), but for Wine's own, which Wine writes
+  // whenever it likes: its crash handler's after a crash of any Wine
+  // process, its own services' included, and the system parameters its
+  // desktop sets for the session.
   std::multiset<std::string> Trace() const {
     std::multiset<std::string> trace;
     for (const std::string& file : TreeOf(prefix_ / "drive_c", "Temp")) {
@@ -299,13 +315,11 @@ class WineMachine {
     for (const char* key : {"HKLM\\Software", "HKCU\\Software"}) {
       std::istringstream listing(
           Run({"reg", "query", key, "/s", "/reg:64"}).out);
-      bool crash_handler = false;
+      bool wines_own = false;
       for (std::string line; std::getline(listing, line);) {
         if (line.ends_with('\r')) line.pop_back();
-        if (line.starts_with("HKEY_")) {
-          crash_handler = line.ends_with("\\Software\\Wine\\WineDbg");
-        }
-        if (!crash_handler) trace.insert(std::string(key) + ": " + line);
+        if (line.starts_with("HKEY_")) wines_own = IsWinesOwnKey(line);
+        if (!wines_own) trace.insert(std::string(key) + ": " + line);
       }
     }
     return trace;

@@ -36,19 +36,23 @@ void StopSessionBus(AccessibilityDesktop& desktop) {
   kill(desktop.SessionPid(), SIGSTOP);
 }
 
-class BrokenBusTest : public AccessibilityTest,
-                      public testing::WithParamInterface<Desktop> {
+// A desktop made as the case says before the program starts.
+template <typename Case>
+class DesktopCaseTest : public AccessibilityTest,
+                        public testing::WithParamInterface<Case> {
  protected:
-  bool ServicesAtStart() const override { return GetParam().services; }
+  bool ServicesAtStart() const override { return this->GetParam().services; }
   void Prepare(AccessibilityDesktop& desktop) const override {
-    GetParam().prepare(desktop);
+    this->GetParam().prepare(desktop);
   }
   std::vector<std::string> Settings(
       const std::string& runtime_dir) const override {
-    if (!GetParam().session_bus) return {};
+    if (!this->GetParam().session_bus) return {};
     return {"XDG_RUNTIME_DIR=" + runtime_dir};
   }
 };
+
+using BrokenBusTest = DesktopCaseTest<Desktop>;
 
 TEST_P(BrokenBusTest, MapsAtOnceDrawsExactlyAndEndsAsAlways) {
   EXPECT_LT(StartUp(), kSoonerThanAnyBusTimeout)
@@ -107,19 +111,7 @@ void RestartRegistry(AccessibilityTest&, AccessibilityDesktop& desktop) {
   desktop.StartRegistry();
 }
 
-class FindingTest : public AccessibilityTest,
-                    public testing::WithParamInterface<Finding> {
- protected:
-  bool ServicesAtStart() const override { return GetParam().services; }
-  void Prepare(AccessibilityDesktop& desktop) const override {
-    GetParam().prepare(desktop);
-  }
-  std::vector<std::string> Settings(
-      const std::string& runtime_dir) const override {
-    if (!GetParam().session_bus) return {};
-    return {"XDG_RUNTIME_DIR=" + runtime_dir};
-  }
-};
+using FindingTest = DesktopCaseTest<Finding>;
 
 TEST_P(FindingTest, PutsTheApplicationOnTheDesktopOnce) {
   if (GetParam().services) {

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "e2e/a11y/accessibility_test.h"
 #include "driver/wait.h"
+#include "e2e/a11y/accessibility_test.h"
 
 namespace e2e {
 namespace {
@@ -66,9 +66,17 @@ TEST_F(OrcaTest, SpeaksTheFrameAndTheButtonWhenTheFocusComesToTheForm) {
       },
       kOrcaTimeout))
       << "Orca never got going: " << orca.Stderr();
-  // As it does when another Orca of the same user runs.
-  ASSERT_TRUE(orca.Running())
-      << "Orca ended: " << orca.Stdout() << orca.Stderr();
+  if (!orca.Running()) {
+    const std::string said = orca.Stdout() + orca.Stderr();
+    // Orca's own rule, not a fault: a user's own screen reader, or another
+    // test run's, keeps ours from starting.
+    if (said.find("Another screen reader process is already running") !=
+        std::string::npos) {
+      GTEST_SKIP() << "another Orca of this user runs, and Orca runs once "
+                      "per user";
+    }
+    FAIL() << "Orca ended: " << said;
+  }
 
   sphere().x.Focus(sphere().form);
   const bool spoken = WaitUntil(

@@ -31,6 +31,12 @@ TEST(ReadIconImage, TakesWidthHeightAndPixelsLittleEndian) {
   EXPECT_EQ(image.argb, (std::vector<std::uint32_t>{0xFF0000FFu, 0x80FFFFFFu}));
 }
 
+TEST(IconImageBytes, WritesTheFormReadIconImageTakes) {
+  const platform::drawn::IconImage image{2, 1, {0xFF0000FFu, 0x80FFFFFFu}};
+  EXPECT_EQ(platform::drawn::IconImageBytes(image),
+            Carried({2, 1, 0xFF0000FFu, 0x80FFFFFFu}));
+}
+
 TEST(ReadIconImage, RefusesWhatIsNoImageWithOneLine) {
   const struct {
     const char* what;
