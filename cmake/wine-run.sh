@@ -27,10 +27,15 @@ if [ ! -e "$WINEPREFIX/.made" ]; then
   flock 9
   if [ ! -e "$WINEPREFIX/.made" ]; then
     rm -rf "$WINEPREFIX"
-    if ! wineboot -i >/dev/null 2>&1 9>&-; then
-      echo "wine-run.sh: cannot make the Wine prefix $WINEPREFIX" >&2
+    boot_log=$(mktemp)
+    if ! wineboot -i >"$boot_log" 2>&1 9>&-; then
+      # What Wine said, which is all there is to tell why.
+      echo "wine-run.sh: cannot make the Wine prefix $WINEPREFIX:" \
+        "$(tail -n 5 "$boot_log" | tr '\n' ' ')" >&2
+      rm -f "$boot_log"
       exit 1
     fi
+    rm -f "$boot_log"
     touch "$WINEPREFIX/.made"
   fi
   exec 9>&-
