@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "drawn/latin1.h"
+#include "linux_desktop/ui_font.h"
 #include "platform/exception.h"
 #include "top_level.h"
 
@@ -206,8 +207,8 @@ void PenCache::Clip(GC gc, std::uint64_t& clipped, const PenClip& clip) {
 
 namespace {
 
-constexpr const char* kFamily = "sans-serif";
-constexpr double kPixelSize = 12;
+using linux_desktop::kUiFontFamily;
+using linux_desktop::kUiFontPixelSize;
 
 XftFont* OpenXft(const Connection& connection) {
   // The Render extension blends into a colormapped visual with colours of
@@ -215,9 +216,10 @@ XftFont* OpenXft(const Connection& connection) {
   // whole-pixel glyphs go through the core protocol in our own colour cells.
   const Bool blend = connection.visual()->c_class == TrueColor;
   return XftFontOpen(connection.display(), connection.screen(), XFT_FAMILY,
-                     XftTypeString, kFamily, XFT_PIXEL_SIZE, XftTypeDouble,
-                     kPixelSize, XFT_ANTIALIAS, XftTypeBool, blend, XFT_RENDER,
-                     XftTypeBool, blend, nullptr);
+                     XftTypeString, kUiFontFamily, XFT_PIXEL_SIZE,
+                     XftTypeDouble, kUiFontPixelSize, XFT_ANTIALIAS,
+                     XftTypeBool, blend, XFT_RENDER, XftTypeBool, blend,
+                     nullptr);
 }
 
 }  // namespace
@@ -228,7 +230,7 @@ UiFont::UiFont(const Connection& connection)
   core_ = XLoadQueryFont(display_, "fixed");
   if (!core_) {
     throw Exception(ThisProgram().res_name + ": fontconfig has no font for " +
-                    kFamily + ", and the X server has no \"fixed\"");
+                    kUiFontFamily + ", and the X server has no \"fixed\"");
   }
 }
 

@@ -5,34 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <climits>
 #include <cstdint>
-#include <filesystem>
 #include <iterator>
 #include <memory>
-#include <system_error>
 
 #include "drawn/latin1.h"
 
 namespace platform::x11 {
 namespace {
-
-std::string ExecutableFileName() {
-  std::error_code error;
-  const std::filesystem::path exe =
-      std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error && exe.has_filename()) return exe.filename().string();
-  // No /proc: the name we were started under.
-  return program_invocation_short_name;
-}
-
-std::string HostName() {
-  char name[HOST_NAME_MAX + 1] = {};
-  if (gethostname(name, sizeof name - 1) != 0) return "localhost";
-  return name;
-}
 
 struct XFreeDeleter {
   void operator()(void* p) const { XFree(p); }
@@ -75,30 +55,6 @@ Window CreateTopLevel(const Connection& connection, const Bounds& bounds,
 }
 
 }  // namespace
-
-std::string ClassNameOf(std::string_view file_name) {
-  std::string name(file_name);
-  if (!name.empty()) {
-    name[0] =
-        static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-  }
-  return name;
-}
-
-std::string TitleOf(std::string_view file_name) {
-  // A leading dot starts a hidden file's name, not an extension.
-  const std::size_t dot = file_name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return std::string(file_name);
-  return std::string(file_name.substr(0, dot));
-}
-
-const ProgramIdentity& ThisProgram() {
-  static const ProgramIdentity identity = [] {
-    const std::string file = ExecutableFileName();
-    return ProgramIdentity{file, ClassNameOf(file), TitleOf(file), HostName()};
-  }();
-  return identity;
-}
 
 Bounds SaneBounds(const Bounds& bounds) {
   return {bounds.left, bounds.top, std::max(1, bounds.width),
@@ -241,10 +197,17 @@ TopLevel::~TopLevel() {
 void TopLevel::OnEvent(const XEvent& event) {
   switch (event.type) {
     case KeyPress:
-    case KeyRelease:
-      // The controls do not take keys themselves: they come here.
-      if (!owner_.TakeKey(event.xkey)) focus_.Route(event.xkey);
+    case KeyRelease: {
+      // The controls do not take keys themselves: they come here, as the
+      // key's keysym without modifiers.
+      XKeyEvent key = event.xkey;
+      const KeySym keysym = XLookupKeysym(&key, 0);
+      const bool pressed = event.type == KeyPress;
+      if (!owner_.TakeKey(keysym, pressed)) {
+        focus_.Route(static_cast<std::uint32_t>(keysym), pressed);
+      }
       break;
+    }
     case FocusOut:
       if (event.xfocus.detail != NotifyInferior &&
           event.xfocus.detail != NotifyPointer) {

@@ -8,25 +8,17 @@
 #include <vector>
 
 #include "connection.h"
-#include "key_focus.h"
+#include "drawn/key_focus.h"
+#include "linux_desktop/program_identity.h"
 #include "platform/widget_set.h"
 
 namespace platform::x11 {
 
 // How the window manager and the session know this program.
-struct ProgramIdentity {
-  std::string res_name;   // the executable's file name, "sphere"
-  std::string res_class;  // the same with a capital first letter, "Sphere"
-  std::string title;      // the file name without its extension
-  std::string host;       // this machine's name, for WM_CLIENT_MACHINE
-};
-
-// Worked out once, on first use.
-const ProgramIdentity& ThisProgram();
-
-// The parts of ThisProgram() that derive from the file name.
-std::string ClassNameOf(std::string_view file_name);
-std::string TitleOf(std::string_view file_name);
+using linux_desktop::ClassNameOf;
+using linux_desktop::ProgramIdentity;
+using linux_desktop::ThisProgram;
+using linux_desktop::TitleOf;
 
 // Width and height of at least one pixel, which X insists on.
 Bounds SaneBounds(const Bounds& bounds);
@@ -94,10 +86,11 @@ class TopLevelEvents {
   virtual void CloseRequested() = 0;
   // Another client destroyed the window, and everything in it.
   virtual void Destroyed() = 0;
-  // A key that reached the window; false hands it on to the control with
-  // the focus.
-  virtual bool TakeKey(const XKeyEvent& event) {
-    (void)event;
+  // A key that reached the window, as its keysym; false hands it on to
+  // the control with the focus.
+  virtual bool TakeKey(KeySym keysym, bool pressed) {
+    (void)keysym;
+    (void)pressed;
     return false;
   }
   // Part of the window itself came into view.
@@ -126,7 +119,7 @@ class TopLevel final : private EventTarget {
   TopLevel& operator=(const TopLevel&) = delete;
 
   Window window() const { return window_; }
-  KeyFocus& focus() { return focus_; }
+  drawn::KeyFocus& focus() { return focus_; }
 
  private:
   void OnEvent(const XEvent& event) override;
@@ -135,7 +128,7 @@ class TopLevel final : private EventTarget {
   WindowGroup& group_;
   TopLevelEvents& owner_;
   const Window window_;
-  KeyFocus focus_;
+  drawn::KeyFocus focus_;
 };
 
 }  // namespace platform::x11

@@ -9,16 +9,8 @@
 #include "icon.h"
 #include "platform/embedded_resources.h"
 #include "platform/exception.h"
-#include "standard_streams.h"
 
-namespace platform {
-
-std::unique_ptr<WidgetSet> CreateWidgetSet() {
-  x11::OpenClosedStandardStreams();
-  return std::make_unique<x11::X11WidgetSet>();
-}
-
-namespace x11 {
+namespace platform::x11 {
 
 X11WidgetSet::X11WidgetSet()
     : connection_(ThisProgram().res_name),
@@ -28,10 +20,7 @@ X11WidgetSet::X11WidgetSet()
 
 std::optional<std::span<const std::uint8_t>> X11WidgetSet::ResourceData(
     std::string_view name) {
-  for (const EmbeddedResource& resource : EmbeddedResources()) {
-    if (resource.name == name) return resource.data;
-  }
-  return std::nullopt;
+  return FindEmbeddedResource(name);
 }
 
 bool X11WidgetSet::LoadApplicationIcon(std::string_view name) {
@@ -72,5 +61,4 @@ void X11WidgetSet::ShowError(std::string_view title, std::string_view text) {
   box.Run();
 }
 
-}  // namespace x11
-}  // namespace platform
+}  // namespace platform::x11

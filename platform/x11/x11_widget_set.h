@@ -8,7 +8,7 @@
 
 namespace platform::x11 {
 
-// The widget set on Xlib, with Xft for text. CreateWidgetSet makes one.
+// The widget set on Xlib, with Xft for text.
 class X11WidgetSet final : public WidgetSet {
  public:
   X11WidgetSet();
