@@ -72,11 +72,13 @@ done
 # The one command that installs them, for whoever can run it as root.
 here=$(cd "$(dirname "$0")" && pwd)
 install_command="bash $(printf %q "$here")/install-deps.sh $package_set"
+count="${#missing[@]} package"
+[ ${#missing[@]} -eq 1 ] || count+=s
 announced=false
 announce() {
   $announced && return
-  echo "install-deps.sh: installing ${#missing[@]} packages from Debian's" \
-    "archive, with what they need: ${missing[*]}"
+  echo "install-deps.sh: installing $count from Debian's archive, with" \
+    "what they need: ${missing[*]}"
   announced=true
 }
 # The last line, and the reason that SPHERE_WHY's file gets: the packages,
@@ -84,7 +86,7 @@ announce() {
 fail() {
   local why="missing ${missing[*]}; $*"
   $announced ||
-    echo "install-deps.sh: missing ${#missing[@]} packages: ${missing[*]}" >&2
+    echo "install-deps.sh: missing $count: ${missing[*]}" >&2
   echo "install-deps.sh: $*" >&2
   [ -z "${SPHERE_WHY:-}" ] || printf '%s\n' "$why" >"$SPHERE_WHY"
   exit 1
@@ -121,8 +123,8 @@ done
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 apt_failed() {
-  fail "apt-get failed (its output is above); once that is mended, run" \
-    "as root: $install_command"
+  fail "apt-get could not install them; once what it says above is" \
+    "mended, run as root: $install_command"
 }
 quietly "$log" "apt-get update" \
   "${as_root[@]}" apt-get -o APT::Status-Fd=1 update || apt_failed
@@ -130,7 +132,8 @@ quietly "$log" "apt-get install" "${as_root[@]}" apt-get -o APT::Status-Fd=1 \
   install -y --no-install-recommends "${missing[@]}" || apt_failed
 # apt's own account: "95 newly installed", "Need to get 105 MB of archives",
 # "After this operation, 376 MB of additional disk space will be used".
-sed -n -e 's/.* \([0-9]*\) newly installed.*/\1 packages/p' \
+sed -n -e '/ newly installed/{s/.* \([0-9]*\) newly.*/\1 packages/' \
+  -e 's/^1 packages/1 package/;p}' \
   -e 's/^Need to get \(.*\) of archives.*/a \1 download/p' \
   -e 's/^After this operation, \(.*\) of additional disk.*/\1 of disk/p' \
   "$log" | paste -sd ',' | sed 's/,/, /g; s/^/install-deps.sh: installed /'
