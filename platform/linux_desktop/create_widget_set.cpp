@@ -5,11 +5,11 @@
 #include <string>
 
 #include "linux_desktop/desktop_choice.h"
-#include "linux_desktop/program_identity.h"
 #include "platform/exception.h"
 #include "platform/widget_set.h"
+#include "posix/program_identity.h"
+#include "posix/standard_streams.h"
 #include "wayland/wayland_widget_set.h"
-#include "x11/standard_streams.h"
 #include "x11/x11_widget_set.h"
 
 namespace platform {
@@ -34,8 +34,8 @@ std::string Reason(const std::exception& error, const std::string& program) {
 }  // namespace
 
 std::unique_ptr<WidgetSet> CreateWidgetSet() {
-  x11::OpenClosedStandardStreams();
-  const std::string& program = linux_desktop::ThisProgram().res_name;
+  posix::OpenClosedStandardStreams();
+  const std::string& program = posix::ThisProgram().res_name;
   const linux_desktop::DesktopChoice choice = linux_desktop::ChooseDesktop(
       program, std::getenv("SPHERE_BACKEND"), std::getenv("WAYLAND_DISPLAY"),
       std::getenv("WAYLAND_SOCKET"), std::getenv("DISPLAY"));

@@ -22,6 +22,7 @@ class FormWindow final : public NativeForm, private TopLevelEvents {
   void SetBounds(const Bounds& bounds) override;
   void SetCaption(std::string_view caption) override;
   void Show() override;
+  void FocusMoved() override {}
   // A pixel is one write into the window's pixels, which the compositor
   // shares; what changed goes to it as the drawing goes, once a frame.
   std::unique_ptr<NativePixels> PixelsOf(const Bounds& area) override;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "drawn/button_look.h"
-#include "linux_desktop/program_identity.h"
+#include "posix/program_identity.h"
 
 namespace platform::wayland {
 namespace {
@@ -59,8 +59,7 @@ TopLevel::TopLevel(Connection& connection, TopLevelEvents& owner,
   frame_ = libdecor_decorate(connection.decorations(), surface_,
                              &frame_interface, this);
   // The desktop entry's name, so that the desktop shows its icon.
-  libdecor_frame_set_app_id(frame_,
-                            linux_desktop::ThisProgram().res_name.c_str());
+  libdecor_frame_set_app_id(frame_, posix::ThisProgram().res_name.c_str());
   if (fixed_size_) {
     libdecor_frame_unset_capabilities(
         frame_, static_cast<libdecor_capabilities>(LIBDECOR_ACTION_RESIZE |

@@ -1,12 +1,12 @@
 #include "wayland_widget_set.h"
 
 #include "error_box.h"
-#include "linux_desktop/program_identity.h"
 #include "platform/embedded_resources.h"
+#include "posix/program_identity.h"
 
 namespace platform::wayland {
 
-using linux_desktop::ThisProgram;
+using posix::ThisProgram;
 
 WaylandWidgetSet::WaylandWidgetSet()
     : connection_(ThisProgram().res_name), font_(ThisProgram().res_name) {}

@@ -8,7 +8,7 @@
 #include "drawn/latin1.h"
 #include "linux_desktop/ui_font.h"
 #include "platform/exception.h"
-#include "top_level.h"
+#include "posix/program_identity.h"
 
 namespace platform::x11 {
 
@@ -229,8 +229,9 @@ UiFont::UiFont(const Connection& connection)
   if (xft_) return;
   core_ = XLoadQueryFont(display_, "fixed");
   if (!core_) {
-    throw Exception(ThisProgram().res_name + ": fontconfig has no font for " +
-                    kUiFontFamily + ", and the X server has no \"fixed\"");
+    throw Exception(posix::ThisProgram().res_name +
+                    ": fontconfig has no font for " + kUiFontFamily +
+                    ", and the X server has no \"fixed\"");
   }
 }
 

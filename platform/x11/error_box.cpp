@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "drawn/message_layout.h"
+#include "window_properties.h"
 
 namespace platform::x11 {
 namespace {
@@ -31,7 +32,7 @@ Bounds Place(const Connection& connection, const drawn::MessageLayout& layout) {
 }  // namespace
 
 ErrorBox::ErrorBox(Connection& connection, Painter& painter, WindowGroup& group,
-                   AtspiTree& accessibility, std::string_view title,
+                   atspi::Bridge& accessibility, std::string_view title,
                    std::string_view text)
     : connection_(connection),
       painter_(painter),
@@ -54,11 +55,11 @@ ErrorBox::ErrorBox(Connection& connection, Painter& painter, WindowGroup& group,
   ok_->SetBounds(layout_.ok);
   ok_->SetCaption("OK");
   ok_->SetFocus();
-  accessible_ = std::make_unique<AccessibleAlert>(
-      accessibility, window_,
-      AccessibleAlert::Parts{std::string(title), std::string(text),
-                             layout_.message, layout_.ok,
-                             [this] { dismissed_ = true; }});
+  accessible_ = std::make_unique<atspi::AccessibleAlert>(
+      accessibility, top_,
+      atspi::AccessibleAlert::Parts{std::string(title), std::string(text),
+                                    layout_.message, layout_.ok,
+                                    [this] { dismissed_ = true; }});
 }
 
 ErrorBox::~ErrorBox() {

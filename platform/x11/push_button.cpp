@@ -1,6 +1,6 @@
 #include "push_button.h"
 
-#include "top_level.h"
+#include "window_properties.h"
 
 namespace platform::x11 {
 namespace {

@@ -1,4 +1,4 @@
-#include "linux_desktop/program_identity.h"
+#include "posix/program_identity.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace platform::linux_desktop {
+namespace platform::posix {
 namespace {
 
 std::string ExecutableFileName() {
@@ -52,4 +52,4 @@ const ProgramIdentity& ThisProgram() {
   return identity;
 }
 
-}  // namespace platform::linux_desktop
+}  // namespace platform::posix

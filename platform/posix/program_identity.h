@@ -3,13 +3,12 @@
 #include <string>
 #include <string_view>
 
-namespace platform::linux_desktop {
+namespace platform::posix {
 
-// How the desktop knows this program, on X11 and on Wayland alike.
+// How the window manager, the session and screen readers know this
+// program.
 struct ProgramIdentity {
-  // The executable's file name, "sphere": X11's WM_CLASS name, Wayland's
-  // app_id, and what starts every line the program writes of its own.
-  std::string res_name;
+  std::string res_name;   // the executable's file name, "sphere"
   std::string res_class;  // the same with a capital first letter, "Sphere"
   std::string title;      // the file name without its extension
   std::string host;       // this machine's name, for WM_CLIENT_MACHINE
@@ -22,4 +21,4 @@ const ProgramIdentity& ThisProgram();
 std::string ClassNameOf(std::string_view file_name);
 std::string TitleOf(std::string_view file_name);
 
-}  // namespace platform::linux_desktop
+}  // namespace platform::posix
