@@ -292,6 +292,15 @@ std::optional<XSession::HintedIcon> XSession::IconFromHints(Window window) {
   return icon;
 }
 
+Window XSession::GroupLeader(Window window) {
+  Window leader = None;
+  if (XWMHints* hints = XGetWMHints(display_, window)) {
+    if (hints->flags & WindowGroupHint) leader = hints->window_group;
+    XFree(hints);
+  }
+  return leader;
+}
+
 std::vector<int> XSession::IconWidths(Window window) {
   const std::vector<std::uint32_t> items = NetWmIcon(window);
   std::vector<int> widths;

@@ -176,6 +176,11 @@ void Connection::Add(Window window, Window top_level, EventTarget& target) {
 
 void Connection::Remove(Window window) { entries_.erase(window); }
 
+void Connection::Destroy(Window window) {
+  Remove(window);
+  if (!IsDestroyed(window)) XDestroyWindow(display_, window);
+}
+
 void Connection::SelectRootEvents(long mask) {
   root_events_ |= mask;
   XSelectInput(display_, root(), root_events_);
@@ -250,11 +255,13 @@ void Connection::Dispatch(XEvent& event) {
   entry->second.target->OnEvent(event);
 }
 
-void Connection::NoteDestroyed(Window top_level) {
-  const auto entry = entries_.find(top_level);
-  if (entry == entries_.end() || entry->second.top_level != top_level) return;
-  for (const auto& [window, inside] : entries_) {
-    if (inside.top_level == top_level) destroyed_.insert(window);
+void Connection::NoteDestroyed(Window window) {
+  const auto entry = entries_.find(window);
+  if (entry == entries_.end()) return;
+  destroyed_.insert(window);
+  if (entry->second.top_level != window) return;
+  for (const auto& [inner, inside] : entries_) {
+    if (inside.top_level == window) destroyed_.insert(inner);
   }
 }
 

@@ -137,11 +137,13 @@ void SetAtomProperty(const Connection& connection, Window window, Atom property,
                   PropModeReplace, AsBytes(&data), 1);
 }
 
-WindowGroup::WindowGroup(const Connection& connection)
+WindowGroup::WindowGroup(Connection& connection)
     : connection_(connection),
       // Never mapped: it only carries properties.
       leader_(XCreateSimpleWindow(connection.display(), connection.root(), 0, 0,
                                   1, 1, 0, 0, 0)) {
+  XSelectInput(connection_.display(), leader_, StructureNotifyMask);
+  connection_.Add(leader_, leader_, *this);
   SetTitle(connection_, leader_, ThisProgram().title);
   SetProgramProperties(leader_);
   SetWindowManagerHints(leader_);
@@ -149,7 +151,7 @@ WindowGroup::WindowGroup(const Connection& connection)
 
 WindowGroup::~WindowGroup() {
   FreePixmaps();
-  XDestroyWindow(connection_.display(), leader_);
+  connection_.Destroy(leader_);
 }
 
 void WindowGroup::FreePixmaps() {
@@ -233,9 +235,7 @@ TopLevel::TopLevel(Connection& connection, WindowGroup& group,
 
 TopLevel::~TopLevel() {
   group_.Leave(window_);
-  const bool destroyed = connection_.IsDestroyed(window_);
-  connection_.Remove(window_);
-  if (!destroyed) XDestroyWindow(connection_.display(), window_);
+  connection_.Destroy(window_);
 }
 
 void TopLevel::OnEvent(const XEvent& event) {
