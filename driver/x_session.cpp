@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "driver/screen_colours.h"
 #include "driver/wait.h"
 
 namespace e2e {
@@ -673,7 +674,7 @@ Image XSession::ColoursOf(XImage* shot) {
     c.pixel = pixel;
     query.push_back(c);
   }
-  XQueryColors(display_, DefaultColormap(display_, screen), query.data(),
+  XQueryColors(display_, ShownColormap(display_, screen), query.data(),
                static_cast<int>(query.size()));
   for (const XColor& c : query) {
     colours[c.pixel] =

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "colormap.h"
 #include "platform/exception.h"
 #include "platform/widget_set.h"
 
@@ -139,6 +140,7 @@ Connection::Connection(std::string_view program)
   // The handlers name the program from here on.
   OpenConnections().push_back(this);
   screen_ = DefaultScreen(display_);
+  colormap_ = ProgramColormap(display_, screen_);
   atoms_ = InternAtoms(display_);
   // A held key then gives presses and one release at the end, not a
   // release and a press per repeat. Where the server cannot, Dispatch

@@ -73,7 +73,8 @@ class Connection {
   int screen() const { return screen_; }
   Window root() const { return RootWindow(display_, screen_); }
   Visual* visual() const { return DefaultVisual(display_, screen_); }
-  Colormap colormap() const { return DefaultColormap(display_, screen_); }
+  // The colormap of all our windows (ProgramColormap).
+  Colormap colormap() const { return colormap_; }
   const Atoms& atoms() const { return atoms_; }
 
   // `top_level` is the window's top-level (itself for a top-level). The
@@ -179,6 +180,7 @@ class Connection {
   std::string program_;
   Display* display_;
   int screen_ = 0;
+  Colormap colormap_ = None;
   Atoms atoms_{};
   bool detectable_auto_repeat_ = false;
   std::unordered_map<Window, Entry> entries_;

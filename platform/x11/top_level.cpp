@@ -67,11 +67,14 @@ Window CreateTopLevel(const Connection& connection, const Bounds& bounds,
   attributes.bit_gravity = NorthWestGravity;
   attributes.backing_store = NotUseful;
   attributes.event_mask = event_mask;
+  // Its children take it from here.
+  attributes.colormap = connection.colormap();
   return XCreateWindow(
       connection.display(), connection.root(), sane.left, sane.top,
       static_cast<unsigned>(sane.width), static_cast<unsigned>(sane.height), 0,
       CopyFromParent, InputOutput, CopyFromParent,
-      CWBackPixel | CWBitGravity | CWBackingStore | CWEventMask, &attributes);
+      CWBackPixel | CWBitGravity | CWBackingStore | CWEventMask | CWColormap,
+      &attributes);
 }
 
 }  // namespace
