@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/exception.h"
+
 namespace platform {
 
 TApplication* Application = nullptr;
@@ -57,8 +59,8 @@ void TApplication::Run() {
 }
 
 void TApplication::ShowException(const std::exception& error) {
-  std::fprintf(stderr, "%s\n", error.what());
-  widgets_.ShowError(widgets_.ApplicationTitle(), error.what());
+  std::fprintf(stderr, "%s\n", ErrorText(error));
+  widgets_.ShowError(widgets_.ApplicationTitle(), ErrorText(error));
 }
 
 }  // namespace platform

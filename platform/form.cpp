@@ -1,5 +1,7 @@
 #include "platform/form.h"
 
+#include <algorithm>
+
 namespace platform {
 
 // A control's place on a form is the form's to keep: these are here.
@@ -42,7 +44,25 @@ void TForm::ControlTookFocus(TControl& control) {
 
 void TForm::SetActiveControl(TControl* control) {
   active_ = control;
+  if (Peer()) Peer()->FocusMoved();
   if (focus_listener_) focus_listener_->ActiveControlChanged(*this);
+}
+
+std::vector<ControlState> TForm::Controls() const {
+  std::vector<ControlState> states;
+  states.reserve(controls_.size());
+  for (const TControl* control : controls_) {
+    states.push_back({control, control->Role(), std::string(control->Text()),
+                      control->BoundsRect(), control->TabStop(),
+                      control->Focused()});
+  }
+  return states;
+}
+
+void TForm::Activate(const void* control) {
+  // Looked up, not cast: the control may have gone since it was listed.
+  const auto placed = std::find(controls_.begin(), controls_.end(), control);
+  if (placed != controls_.end()) (*placed)->Activate();
 }
 
 void TForm::MakeWindow(WidgetSet& widgets) {

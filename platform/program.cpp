@@ -12,7 +12,7 @@ int RunProgram(void (*body)()) {
   try {
     widgets = CreateWidgetSet();
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s\n", error.what());
+    std::fprintf(stderr, "%s\n", ErrorText(error));
     return EXIT_FAILURE;
   }
   int exit_code = EXIT_SUCCESS;

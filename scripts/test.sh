@@ -11,8 +11,8 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 # Each stage runs in a subshell of its own with `set -e`; it tells the
-# runner, through files here, what it has made (made, needs) and what the
-# summary is to add (note).
+# runner, through files here, what it has made (made, needs), what the
+# summary is to add (note), and what its row says should it fail (why).
 state=$(mktemp -d)
 
 made() { touch "$state/made $1"; }
@@ -26,6 +26,14 @@ needs() {
   done
 }
 note() { printf '%s' "$*" >>"$state/note"; }
+# Why the stage failed, in a few words with what to do, should it fail from
+# here on; stop says it and fails the stage at once.
+why() { printf '%s' "$*" >"$state/why"; }
+stop() {
+  echo "$*" >&2
+  why "$*"
+  exit 1
+}
 
 summary=()
 failed=0
@@ -40,7 +48,7 @@ stage() {
   started=$SECONDS
   shift
   echo "=== $running"
-  rm -f "$state/note" "$state/not run"
+  rm -f "$state/note" "$state/not run" "$state/why"
   if [ "${SPHERE_TEST_FAIL_STAGE:-}" = "$running" ]; then
     note "failed on purpose (SPHERE_TEST_FAIL_STAGE)"
     status=1
@@ -59,6 +67,9 @@ stage() {
     note "$why"
   else
     ended=FAILED
+    why=$(cat "$state/why" 2>/dev/null)
+    why=${why:-its output above says why}
+    note "$why"
   fi
   [ "$ended" = ok ] || failed=$((failed + 1))
   row "$ended"
@@ -81,8 +92,7 @@ configure() {
   cmake "$@" 2>&1 | tee "$state/configure.log"
   if grep -q -e "^CMake Warning" -e "^CMake Deprecation Warning" \
     "$state/configure.log"; then
-    echo "CMake warns while configuring: see above" >&2
-    exit 1
+    stop "CMake warns while configuring: mend what it says above"
   fi
 }
 
@@ -90,17 +100,33 @@ configure() {
 # arguments that follow.
 build() {
   needs dependencies
+  why "CMake could not configure the $1 build: its errors are above"
   configure --preset "$1"
+  why "the $1 build failed: the compiler's errors are above"
   cmake --build --preset "$1" -j "$(nproc)"
+  why ""
   made "$1 build"
 }
 build_and_test() {
   build "$1"
-  ctest --preset "$1" -j "$(nproc)" "${@:2}"
+  run_tests "$1" -j "$(nproc)" "${@:2}"
+}
+# ctest with preset $1 and the arguments that follow; a failure's row names
+# the tests that failed and how to run them again.
+run_tests() {
+  local list="build/$1/Testing/Temporary/LastTestsFailed.log" failed
+  rm -f "$list"
+  ctest --preset "$@" && return
+  failed=$(cut -d: -f2- "$list" 2>/dev/null | awk '
+    NR <= 5 { names = names (NR > 1 ? ", " : "") $0 }
+    END { if (NR > 5) names = names " and " NR - 5 " more"; print names }')
+  stop "tests failed: ${failed:-see above}; again with their output:" \
+    "ctest --preset $1 --rerun-failed --output-on-failure"
 }
 
 install_dependencies() {
-  bash scripts/install-deps.sh
+  # install-deps.sh says why it could not install them, and what to do.
+  SPHERE_WHY=$state/why bash scripts/install-deps.sh
   made dependencies
 }
 
@@ -108,6 +134,7 @@ install_dependencies() {
 # and zip, whose sizes the summary gives.
 windows() {
   build_and_test "$1"
+  why "cpack could not pack the $1 installer and zip: see above"
   cpack --preset "$1"
   note "$(cd "build/$1" && stat -c '%n %s bytes' sphere-*.exe sphere-*.zip |
     paste -sd ',' | sed 's/,/, /g')"
@@ -125,7 +152,8 @@ valgrind_session() {
 --show-leak-kinds=definite,indirect --track-origins=no \
 --log-file=$logs/sphere.%p.log" ctest --preset ci -L session; then
     cat "$logs"/*.log
-    exit 1
+    stop "the session under Valgrind failed: its reports are above, and in" \
+      "build/ci/valgrind"
   fi
   grep -h -e "ERROR SUMMARY" -e "definitely lost" -e "indirectly lost" \
     -e "no leaks are possible" "$logs"/*.log
@@ -149,7 +177,8 @@ fuzz() {
     -artifact_prefix=build/fuzz/artifacts/ "$corpus" tests/fuzz/corpus \
     >build/fuzz/fuzz.log 2>&1; then
     tail -n 60 build/fuzz/fuzz.log
-    exit 1
+    stop "the fuzzer found a fault: its input is in build/fuzz/artifacts," \
+      "its log in build/fuzz/fuzz.log"
   fi
   grep -e "^Done" -e "^stat::" build/fuzz/fuzz.log
   note "$(grep -o "^Done [0-9]* runs in [0-9]* second(s)" build/fuzz/fuzz.log)"
@@ -163,7 +192,7 @@ packages() {
   echo "Packing and checking the install layout, the Debian package and" \
     "the Windows zips and installers: each installer is installed, started" \
     "and uninstalled under Wine, side by side, on machines of their own."
-  ctest --preset ci -L package -j "$(nproc)"
+  run_tests ci -L package -j "$(nproc)"
 }
 
 # As a packager builds it: no tests, so neither GoogleTest nor Google
@@ -172,16 +201,16 @@ packages() {
 packager_build() {
   needs dependencies
   rm -rf build/packager
+  why "CMake could not configure the packager's build: its errors are above"
   CXXFLAGS="-O2 -D_FORTIFY_SOURCE=3" configure -S . -B build/packager \
     -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF
   if grep -q -i -e "^gtest" -e "^benchmark" build/packager/CMakeCache.txt; then
-    echo "the packager's build looks for GoogleTest or Google Benchmark" >&2
-    exit 1
+    stop "the packager's build looks for GoogleTest or Google Benchmark"
   fi
+  why "the packager's build failed: the compiler's errors are above"
   cmake --build build/packager -j "$(nproc)" 2>&1 | tee build/packager/build.log
   if grep -q -i -e "warning" -e "redefined" build/packager/build.log; then
-    echo "the packager's build warns" >&2
-    exit 1
+    stop "the packager's build warns: mend the warnings above"
   fi
 }
 

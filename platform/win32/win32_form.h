@@ -47,6 +47,8 @@ class Win32Form final : public NativeForm {
   void SetBounds(const Bounds& bounds) override;
   void SetCaption(std::string_view caption) override;
   void Show() override;
+  // Windows' own controls tell screen readers where the focus is.
+  void FocusMoved() override {}
   // A pixel is one SetPixel on the window's own device context; the
   // caller has clipped it to the area already.
   std::unique_ptr<NativePixels> PixelsOf(const Bounds& area) override;

@@ -60,6 +60,16 @@ int OnProtocolError(Display* display, XErrorEvent* error) {
   Fail(connection, what);
 }
 
+// The screen number of a display name as it was typed, "4294967295" say,
+// not as Xlib's int has it, which wraps round.
+std::string ScreenAsTyped(std::string_view display_name) {
+  const std::string_view display =
+      display_name.substr(display_name.rfind(':') + 1);
+  const std::size_t dot = display.find('.');
+  return std::string(dot == std::string_view::npos ? "0"
+                                                   : display.substr(dot + 1));
+}
+
 Display* Open(std::string_view program) {
   // A write to a dead server then reaches Xlib's handler instead of killing
   // us without a word.
@@ -80,7 +90,7 @@ Display* Open(std::string_view program) {
     const std::string name = XDisplayName(nullptr);
     XCloseDisplay(display);
     throw Exception(std::string(program) + ": cannot open display \"" + name +
-                    "\" (no screen " + std::to_string(screen) + ")");
+                    "\" (no screen " + ScreenAsTyped(name) + ")");
   }
   return display;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <X11/Xlib.h>
-#include <poll.h>
 
 #include <chrono>
 #include <string>
@@ -10,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "atspi/host.h"
 #include "destroy_watch.h"
 
 namespace platform::x11 {
@@ -36,21 +36,6 @@ class EventTarget {
 
  protected:
   ~EventTarget() = default;
-};
-
-// Something besides the X server that the event loop serves: the file
-// descriptors it waits on are polled together with the server's.
-class LoopSource {
- public:
-  // Adds the descriptors to wait on; returns how long the wait may last at
-  // most, in milliseconds, or -1 for as long as it takes.
-  virtual int Prepare(std::vector<pollfd>& fds) = 0;
-  // Runs after each wait, whatever ended it. It may make X requests and
-  // round trips, and run the program's handlers.
-  virtual void Process() = 0;
-
- protected:
-  ~LoopSource() = default;
 };
 
 // The connection to the X server, the screen every window goes on, and the
@@ -84,8 +69,9 @@ class Connection {
   // added for it.
   void SelectRootEvents(long mask);
 
-  // Served beside the server while it is set; null for none.
-  void SetLoopSource(LoopSource* source) { source_ = source; }
+  // Served beside the server while it is set; null for none. It may make
+  // X requests and round trips.
+  void SetLoopSource(atspi::LoopSource* source) { source_ = source; }
   // Whether input meant for that top-level is handled now: false while
   // another top-level is modal.
   bool TakesInput(Window top_level) const {
@@ -184,7 +170,7 @@ class Connection {
   int bad_picture_ = -1;  // Render's error code, where the server has it
   Window modal_ = None;
   long root_events_ = NoEventMask;
-  LoopSource* source_ = nullptr;
+  atspi::LoopSource* source_ = nullptr;
   DestroyWatch destroy_watch_;
   // The error an ExpectedError lets through, and whether it came.
   int expected_request_ = -1;

@@ -7,7 +7,7 @@
 
 #include "drawn/latin1.h"
 #include "platform/exception.h"
-#include "top_level.h"
+#include "posix/program_identity.h"
 
 namespace platform::x11 {
 
@@ -227,8 +227,9 @@ UiFont::UiFont(const Connection& connection)
   if (xft_) return;
   core_ = XLoadQueryFont(display_, "fixed");
   if (!core_) {
-    throw Exception(ThisProgram().res_name + ": fontconfig has no font for " +
-                    kFamily + ", and the X server has no \"fixed\"");
+    throw Exception(posix::ThisProgram().res_name +
+                    ": fontconfig has no font for " + kFamily +
+                    ", and the X server has no \"fixed\"");
   }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "drawn/wrap_text.h"
+#include "window_properties.h"
 
 namespace platform::x11 {
 namespace {
@@ -48,7 +49,7 @@ Bounds Layout(const Connection& connection, const UiFont& font,
 }  // namespace
 
 ErrorBox::ErrorBox(Connection& connection, Painter& painter, WindowGroup& group,
-                   AtspiTree& accessibility, std::string_view title,
+                   atspi::Bridge& accessibility, std::string_view title,
                    std::string_view text)
     : connection_(connection),
       painter_(painter),
@@ -77,10 +78,11 @@ ErrorBox::ErrorBox(Connection& connection, Painter& painter, WindowGroup& group,
   const Bounds message{
       kMargin, kMargin, bounds_.width - 2 * kMargin,
       static_cast<int>(lines_.size()) * LineSpacing(painter.font())};
-  accessible_ = std::make_unique<AccessibleAlert>(
-      accessibility, window_,
-      AccessibleAlert::Parts{std::string(title), std::string(text), message, ok,
-                             [this] { dismissed_ = true; }});
+  accessible_ = std::make_unique<atspi::AccessibleAlert>(
+      accessibility, top_,
+      atspi::AccessibleAlert::Parts{std::string(title), std::string(text),
+                                    message, ok,
+                                    [this] { dismissed_ = true; }});
 }
 
 ErrorBox::~ErrorBox() {

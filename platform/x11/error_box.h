@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "accessible_windows.h"
-#include "atspi_tree.h"
+#include "atspi/accessible_windows.h"
+#include "atspi/bridge.h"
 #include "connection.h"
 #include "drawing.h"
 #include "platform/widget_set.h"
@@ -24,7 +24,7 @@ namespace platform::x11 {
 class ErrorBox final : private TopLevelEvents, private ButtonEvents {
  public:
   ErrorBox(Connection& connection, Painter& painter, WindowGroup& group,
-           AtspiTree& accessibility, std::string_view title,
+           atspi::Bridge& accessibility, std::string_view title,
            std::string_view text);
   ~ErrorBox();
   ErrorBox(const ErrorBox&) = delete;
@@ -38,9 +38,7 @@ class ErrorBox final : private TopLevelEvents, private ButtonEvents {
   void Destroyed() override { dismissed_ = true; }
   bool TakeKey(const XKeyEvent& event) override;
   void Exposed(const XExposeEvent& event) override;
-  void FocusChanged(const XFocusChangeEvent& event) override {
-    accessible_->FocusEvent(event);
-  }
+  void ActiveChanged(bool active) override { accessible_->SetActive(active); }
   void Clicked() override { dismissed_ = true; }
   // Its one control has the focus throughout.
   void GotFocus() override {}
@@ -55,7 +53,7 @@ class ErrorBox final : private TopLevelEvents, private ButtonEvents {
   const Window window_;
   XftDraw* text_;
   std::unique_ptr<PushButton> ok_;
-  std::unique_ptr<AccessibleAlert> accessible_;
+  std::unique_ptr<atspi::AccessibleAlert> accessible_;
   bool focus_taken_ = false;
   bool dismissed_ = false;
 };

@@ -2,7 +2,7 @@
 
 #include <X11/keysym.h>
 
-#include "top_level.h"
+#include "window_properties.h"
 
 namespace platform::x11 {
 namespace {

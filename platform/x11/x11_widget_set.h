@@ -1,10 +1,11 @@
 #pragma once
 
-#include "atspi_tree.h"
+#include "atspi/bridge.h"
+#include "atspi_host.h"
 #include "connection.h"
 #include "drawing.h"
 #include "platform/widget_set.h"
-#include "top_level.h"
+#include "window_group.h"
 
 namespace platform::x11 {
 
@@ -29,7 +30,8 @@ class X11WidgetSet final : public WidgetSet {
   Connection connection_;
   Painter painter_;
   WindowGroup group_;
-  AtspiTree accessibility_;
+  AtspiHost atspi_host_;
+  atspi::Bridge accessibility_;
 };
 
 }  // namespace platform::x11

@@ -13,10 +13,6 @@ class TForm;
 
 using TNotifyEvent = std::function<void(TObject* sender)>;
 
-// What a control is to someone who does not see it: a screen reader names
-// the role beside the control's text.
-enum class ControlRole { kForm, kButton, kDrawingArea };
-
 // A control placed on a form's client area.
 class TControl : public TComponent {
  public:
@@ -46,6 +42,10 @@ class TControl : public TComponent {
   virtual int TabOrder() const { return 0; }
   virtual void SetFocus() {}
   bool Focused() const;
+
+  // What the user's activation does (a screen reader's, say): a button's
+  // click; nothing for a control that has none.
+  virtual void Activate() {}
 
   // Sets a property the stored layout names; false when the class has no
   // property of that name. A value of the wrong kind throws.

@@ -1,6 +1,5 @@
 // The parts of the X11 widget set that need no X server: colour to pixel
-// conversion, the names it gives the window manager and the application
-// icon's property.
+// conversion and the application icon's property.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +11,6 @@
 
 #include "drawing.h"
 #include "icon.h"
-#include "top_level.h"
 
 namespace {
 
@@ -144,29 +142,6 @@ TEST(NearestDirectPixel, PicksEachChannelsNearestEntry) {
               c.pixel)
         << int{c.colour.r} << "," << int{c.colour.g} << "," << int{c.colour.b};
   }
-}
-
-TEST(ProgramIdentity, DerivesClassAndTitleFromTheFileName) {
-  struct Case {
-    std::string file, res_class, title;
-  };
-  const Case cases[] = {
-      {"sphere", "Sphere", "sphere"},
-      {"sphere.bin", "Sphere.bin", "sphere"},
-      {"my.tool.x", "My.tool.x", "my.tool"},
-      {".hidden", ".hidden", ".hidden"},
-      {"", "", ""},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(platform::x11::ClassNameOf(c.file), c.res_class) << c.file;
-    EXPECT_EQ(platform::x11::TitleOf(c.file), c.title) << c.file;
-  }
-}
-
-TEST(ProgramIdentity, NamesThisExecutable) {
-  EXPECT_EQ(platform::x11::ThisProgram().res_name, "x11_parts_test");
-  EXPECT_EQ(platform::x11::ThisProgram().res_class, "X11_parts_test");
-  EXPECT_FALSE(platform::x11::ThisProgram().host.empty());
 }
 
 TEST(IconProperty, LaysOutEachImageAsWidthHeightPixels) {

@@ -1,4 +1,4 @@
-#include "atspi_interfaces.h"
+#include "atspi/interfaces.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "atspi_tree.h"
+#include "atspi/bridge.h"
 
-namespace platform::x11 {
+namespace platform::atspi {
 namespace {
 
 constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
@@ -43,7 +43,7 @@ constexpr std::uint32_t kWidgetLayer = 3;
 constexpr std::uint32_t kWindowLayer = 7;
 
 AtspiNode& NodeOf(void* data) { return *static_cast<AtspiNode*>(data); }
-AtspiTree& TreeOf(void* data) { return *NodeOf(data).tree; }
+Bridge& TreeOf(void* data) { return *NodeOf(data).tree; }
 
 bool IsWindow(const AtspiNode& node) { return node.window && !node.control; }
 bool IsPushButton(const AtspiNode& node) {
@@ -99,7 +99,7 @@ int ReadIndex(sd_bus_message* call, std::int32_t& index) {
 std::int32_t Clamped(std::size_t n) { return static_cast<std::int32_t>(n); }
 
 // The properties, by the type they return.
-template <std::string (AtspiTree::*Text)(const AtspiNode&) const>
+template <std::string (Bridge::*Text)(const AtspiNode&) const>
 int GetText(sd_bus*, const char*, const char*, const char*,
             sd_bus_message* reply, void* data, sd_bus_error*) {
   const AtspiNode& node = NodeOf(data);
@@ -115,7 +115,7 @@ int GetParent(sd_bus*, const char*, const char*, const char*,
               sd_bus_message* reply, void* data, sd_bus_error*) {
   AtspiNode& node = NodeOf(data);
   if (node.window) return AppendReference(reply, node.tree->Parent(node));
-  const AtspiTree& tree = *node.tree;
+  const Bridge& tree = *node.tree;
   return tree.DesktopPath().empty()
              ? sd_bus_message_append(reply, "(so)", "", kNullPath)
              : sd_bus_message_append(reply, "(so)", tree.DesktopName().c_str(),
@@ -206,9 +206,8 @@ int GetInterfaces(sd_bus_message* call, void* data, sd_bus_error*) {
 
 const sd_bus_vtable kAccessibleTable[] = {
     SD_BUS_VTABLE_START(0),
-    SD_BUS_PROPERTY("Name", "s", GetText<&AtspiTree::NameOf>, 0, 0),
-    SD_BUS_PROPERTY("Description", "s", GetText<&AtspiTree::DescriptionOf>, 0,
-                    0),
+    SD_BUS_PROPERTY("Name", "s", GetText<&Bridge::NameOf>, 0, 0),
+    SD_BUS_PROPERTY("Description", "s", GetText<&Bridge::DescriptionOf>, 0, 0),
     SD_BUS_PROPERTY("Parent", "(so)", GetParent, 0, 0),
     SD_BUS_PROPERTY("ChildCount", "i", GetChildCount, 0, 0),
     SD_BUS_PROPERTY("Locale", "s", GetEmpty, 0, 0),
@@ -429,7 +428,7 @@ const sd_bus_vtable kCacheTable[] = {
 // Which node a path names, if it has that interface.
 int FindNode(sd_bus*, const char* path, const char* interface, void* data,
              void** found, sd_bus_error*) {
-  AtspiNode* node = static_cast<AtspiTree*>(data)->Find(path);
+  AtspiNode* node = static_cast<Bridge*>(data)->Find(path);
   if (!node || !Implements(*node, interface)) return 0;
   *found = node;
   return 1;
@@ -437,7 +436,7 @@ int FindNode(sd_bus*, const char* path, const char* interface, void* data,
 
 }  // namespace
 
-void PublishInterfaces(sd_bus* bus, AtspiTree& tree) {
+void PublishInterfaces(sd_bus* bus, Bridge& tree) {
   static constexpr std::string_view kPrefix = "/org/a11y/atspi/accessible";
   const struct {
     const char* name;
@@ -455,4 +454,4 @@ void PublishInterfaces(sd_bus* bus, AtspiTree& tree) {
                            "org.a11y.atspi.Cache", kCacheTable, nullptr);
 }
 
-}  // namespace platform::x11
+}  // namespace platform::atspi

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace platform::x11 {
+namespace platform::posix {
 
 // Opens /dev/null on each of stdin, stdout and stderr that is closed. A
 // closed one's number would go to the next file opened, the connection to
@@ -9,4 +9,4 @@ namespace platform::x11 {
 // Throws platform::Exception when /dev/null cannot be opened.
 void OpenClosedStandardStreams();
 
-}  // namespace platform::x11
+}  // namespace platform::posix

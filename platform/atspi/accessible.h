@@ -1,13 +1,12 @@
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <string>
 #include <vector>
 
+#include "atspi/host.h"
 #include "platform/widget_set.h"
 
-namespace platform::x11 {
+namespace platform::atspi {
 
 // What a window or a control is to a screen reader.
 enum class AccessibleRole { kFrame, kAlert, kPushButton, kDrawingArea, kLabel };
@@ -29,7 +28,8 @@ struct AccessibleControl {
 // A top-level window of ours, as a screen reader is told of it.
 class AccessibleWindow {
  public:
-  virtual Window TopLevel() const = 0;
+  // The widget set's window it stands for.
+  virtual const HostWindow& Native() const = 0;
   virtual AccessibleRole Role() const = 0;
   virtual std::string Name() const = 0;
   virtual std::string Description() const { return {}; }
@@ -44,4 +44,4 @@ class AccessibleWindow {
   ~AccessibleWindow() = default;
 };
 
-}  // namespace platform::x11
+}  // namespace platform::atspi

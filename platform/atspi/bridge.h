@@ -10,18 +10,18 @@
 #include <utility>
 #include <vector>
 
-#include "accessibility_bus.h"
-#include "accessible.h"
-#include "connection.h"
+#include "atspi/accessible.h"
+#include "atspi/bus.h"
+#include "atspi/host.h"
 
-namespace platform::x11 {
+namespace platform::atspi {
 
-class AtspiTree;
+class Bridge;
 
 // One object of the tree on the bus: the application, one of its windows
 // or a control of one.
 struct AtspiNode {
-  AtspiTree* tree;
+  Bridge* tree;
   std::uint32_t id;          // 0 for the application
   AccessibleWindow* window;  // null for the application
   const void* control;       // null for the application and a window
@@ -32,16 +32,31 @@ struct AtspiRect {
   int x, y, width, height;
 };
 
-// The application, its windows and their controls as AT-SPI objects on the
-// accessibility bus, and the events a caching screen reader needs to keep
-// up: a window's activation and the focus of its controls, in that order,
-// and windows coming and going.
-class AtspiTree final : private BusClient {
+// The screen-reader bridge: the application, its windows and their
+// controls as AT-SPI objects on the accessibility bus (AccessibilityBus
+// says how it is found), and the events a caching screen reader needs to
+// keep up: a window's activation and the focus of its controls, in that
+// order, and windows coming and going.
+//
+// It implements Accessible for every object, Application for the root,
+// Component for windows and controls (extents, the object at a point), and
+// Action (one action, the click) for push buttons. It leaves out the
+// cache's items (clients then ask each object), text, values, selection,
+// relations and attributes (all empty), and every request to change
+// anything: focus, move, resize and scroll are refused.
+//
+// A widget set links it by implementing Host and HostWindow (host.h),
+// making one Bridge for the program, and an AccessibleForm for each form's
+// window and an AccessibleAlert for its error box, which it shows, tells of
+// their activation and removes (AccessibleTopLevel). The rest it reads
+// from the library through FormEvents.
+class Bridge final : private BusClient {
  public:
-  explicit AtspiTree(Connection& connection);
-  ~AtspiTree();
-  AtspiTree(const AtspiTree&) = delete;
-  AtspiTree& operator=(const AtspiTree&) = delete;
+  // `application_name` is what screen readers call the program.
+  Bridge(Host& host, std::string application_name);
+  ~Bridge();
+  Bridge(const Bridge&) = delete;
+  Bridge& operator=(const Bridge&) = delete;
 
   // A window is in the tree while it shows.
   void Add(AccessibleWindow& window);
@@ -67,7 +82,7 @@ class AtspiTree final : private BusClient {
   std::string DescriptionOf(const AtspiNode& node) const;
   // AT-SPI's state bits.
   std::uint64_t StatesOf(const AtspiNode& node) const;
-  // Where it is now, asked of the X server.
+  // Where it is now, as the widget set says.
   AtspiRect ExtentsOf(const AtspiNode& node, std::uint32_t coord_type);
   // The control of a window under that point; null for none.
   AtspiNode* ChildAt(const AtspiNode& node, int x, int y,
@@ -76,7 +91,6 @@ class AtspiTree final : private BusClient {
   // takes no clicks now (another window is modal).
   bool Click(const AtspiNode& node);
 
-  std::string_view ApplicationName() const { return application_name_; }
   std::int32_t application_id = 0;
 
  private:
@@ -103,7 +117,6 @@ class AtspiTree final : private BusClient {
   void Emit(const AtspiNode& node, const char* interface, const char* member,
             const char* detail, int detail1, const AtspiNode* child);
 
-  Connection& connection_;
   std::string application_name_;
   std::map<std::uint32_t, AtspiNode> nodes_;
   std::vector<Entry> windows_;  // the application's children, in order
@@ -114,4 +127,4 @@ class AtspiTree final : private BusClient {
   AccessibilityBus bus_;  // last: it calls back into the rest
 };
 
-}  // namespace platform::x11
+}  // namespace platform::atspi

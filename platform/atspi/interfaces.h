@@ -2,13 +2,13 @@
 
 #include <systemd/sd-bus.h>
 
-namespace platform::x11 {
+namespace platform::atspi {
 
-class AtspiTree;
+class Bridge;
 
 // Puts the tree's objects on a new connection: Accessible for all,
 // Application for the root, Component for windows and controls, Action for
 // push buttons.
-void PublishInterfaces(sd_bus* bus, AtspiTree& tree);
+void PublishInterfaces(sd_bus* bus, Bridge& tree);
 
-}  // namespace platform::x11
+}  // namespace platform::atspi

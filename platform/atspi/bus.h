@@ -1,6 +1,5 @@
 #pragma once
 
-#include <X11/Xlib.h>
 #include <systemd/sd-bus.h>
 
 #include <memory>
@@ -8,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "connection.h"
+#include "atspi/host.h"
 
-namespace platform::x11 {
+namespace platform::atspi {
 
 struct BusCloser {
   // Closes without flushing: a bus that hangs must not hold us up.
@@ -39,17 +38,18 @@ class BusClient {
 };
 
 // The connection to the desktop's accessibility bus, found as the desktop
-// finds it: the root window's AT_SPI_BUS, else the session bus's
-// org.a11y.Bus. Nothing here waits on a bus: connecting, authenticating,
-// saying Hello and embedding with the registry all go on from the event
-// loop, so that a bus that is missing, stale, hung or dying changes nothing
-// the program does or prints. A bus launcher that starts later, or again,
-// is found through the root property; the registry is asked to embed the
-// application again only once the one that had it is gone, since it keeps
-// duplicates. NO_AT_BRIDGE=1 leaves it all out.
-class AccessibilityBus final : private LoopSource, private EventTarget {
+// finds it: where the desktop publishes it (Host::PublishedBusAddress),
+// else the session bus's org.a11y.Bus. Nothing here waits on a bus:
+// connecting, authenticating, saying Hello and embedding with the registry
+// all go on from the event loop, so that a bus that is missing, stale, hung
+// or dying changes nothing the program does or prints. A bus launcher that
+// starts later, or again, is found through the published address; the
+// registry is asked to embed the application again only once the one that
+// had it is gone, since it keeps duplicates. NO_AT_BRIDGE=1 leaves it all
+// out.
+class AccessibilityBus final : private BusSource {
  public:
-  AccessibilityBus(Connection& connection, BusClient& client);
+  AccessibilityBus(Host& host, BusClient& client);
   ~AccessibilityBus();
   AccessibilityBus(const AccessibilityBus&) = delete;
   AccessibilityBus& operator=(const AccessibilityBus&) = delete;
@@ -61,9 +61,8 @@ class AccessibilityBus final : private LoopSource, private EventTarget {
  private:
   int Prepare(std::vector<pollfd>& fds) override;
   void Process() override;
-  void OnEvent(const XEvent& event) override;
+  void PublishedAddressChanged() override;
 
-  std::string RootAddress();
   void AskSession();
   void Connect(const std::string& address);
   void Embed();
@@ -74,9 +73,10 @@ class AccessibilityBus final : private LoopSource, private EventTarget {
   static int OnOwnerChanged(sd_bus_message* signal, void* self, sd_bus_error*);
   static int OnEmbedded(sd_bus_message* reply, void* self, sd_bus_error*);
 
-  Connection& connection_;
+  Host& host_;
   BusClient& client_;
-  Atom property_ = None;
+  // Whether the host serves this: NO_AT_BRIDGE=1 leaves it all out.
+  bool served_ = false;
   // The session bus while it is asked for the address.
   BusPtr session_;
   BusPtr bus_;
@@ -90,4 +90,4 @@ class AccessibilityBus final : private LoopSource, private EventTarget {
   bool drop_session_ = false;
 };
 
-}  // namespace platform::x11
+}  // namespace platform::atspi

@@ -1,4 +1,4 @@
-#include "standard_streams.h"
+#include "posix/standard_streams.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 
 #include "platform/exception.h"
 
-namespace platform::x11 {
+namespace platform::posix {
 
 void OpenClosedStandardStreams() {
   for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
@@ -25,4 +25,4 @@ void OpenClosedStandardStreams() {
   }
 }
 
-}  // namespace platform::x11
+}  // namespace platform::posix

@@ -1,6 +1,5 @@
-#include "accessibility_bus.h"
+#include "atspi/bus.h"
 
-#include <X11/Xatom.h>
 #include <time.h>
 
 #include <algorithm>
@@ -8,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace platform::x11 {
+namespace platform::atspi {
 namespace {
 
 constexpr const char* kRegistry = "org.a11y.atspi.Registry";
@@ -18,7 +17,7 @@ constexpr const char* kRegistryWatch =
     "path='/org/freedesktop/DBus',interface='org.freedesktop.DBus',"
     "member='NameOwnerChanged',arg0='org.a11y.atspi.Registry'";
 // Messages handled in one turn of the loop at most, so that a bus that
-// floods us cannot starve the X server's events.
+// floods us cannot starve the desktop's events.
 constexpr int kMessagesPerTurn = 64;
 
 bool TurnedOff() {
@@ -26,8 +25,9 @@ bool TurnedOff() {
   return value && std::string_view(value) == "1";
 }
 
-// Local sockets only: the root property is any client's to set, and the
-// other kinds of address look names up or start programs.
+// Local sockets only: a published address may be any client's to set (the
+// root property is), and the other kinds of address look names up or start
+// programs.
 bool IsLocal(std::string_view address) {
   if (address.empty()) return false;
   std::size_t at = 0;
@@ -78,15 +78,13 @@ bool Drain(sd_bus* bus) {
 
 }  // namespace
 
-AccessibilityBus::AccessibilityBus(Connection& connection, BusClient& client)
-    : connection_(connection), client_(client) {
+AccessibilityBus::AccessibilityBus(Host& host, BusClient& client)
+    : host_(host), client_(client) {
   if (TurnedOff()) return;
-  property_ = connection_.atoms().at_spi_bus;
-  // Watched before it is read, so that no change comes in between.
-  connection_.Add(connection_.root(), connection_.root(), *this);
-  connection_.SelectRootEvents(PropertyChangeMask);
-  connection_.SetLoopSource(this);
-  const std::string address = RootAddress();
+  // Served before the address is read, so that no change comes in between.
+  host_.Serve(this);
+  served_ = true;
+  const std::string address = host_.PublishedBusAddress();
   if (address.empty()) {
     AskSession();
   } else {
@@ -95,25 +93,7 @@ AccessibilityBus::AccessibilityBus(Connection& connection, BusClient& client)
 }
 
 AccessibilityBus::~AccessibilityBus() {
-  if (property_ == None) return;
-  connection_.SetLoopSource(nullptr);
-  connection_.Remove(connection_.root());
-}
-
-std::string AccessibilityBus::RootAddress() {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  XGetWindowProperty(connection_.display(), connection_.root(), property_, 0,
-                     4096, False, AnyPropertyType, &type, &format, &count,
-                     &after, &data);
-  std::string address;
-  if (data && format == 8) {
-    address.assign(reinterpret_cast<const char*>(data), count);
-  }
-  if (data) XFree(data);
-  return address;
+  if (served_) host_.Serve(nullptr);
 }
 
 void AccessibilityBus::AskSession() {
@@ -140,12 +120,8 @@ int AccessibilityBus::OnAddress(sd_bus_message* reply, void* data,
   return 0;
 }
 
-void AccessibilityBus::OnEvent(const XEvent& event) {
-  if (event.type != PropertyNotify || event.xproperty.atom != property_ ||
-      event.xproperty.state != PropertyNewValue) {
-    return;
-  }
-  const std::string address = RootAddress();
+void AccessibilityBus::PublishedAddressChanged() {
+  const std::string address = host_.PublishedBusAddress();
   if (!address.empty() && !(bus_ && address == address_)) Connect(address);
 }
 
@@ -249,4 +225,4 @@ void AccessibilityBus::Process() {
   if (events >= 0 && !(events & POLLOUT)) client_.Flushed();
 }
 
-}  // namespace platform::x11
+}  // namespace platform::atspi

@@ -1,12 +1,11 @@
-#include "atspi_tree.h"
+#include "atspi/bridge.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "atspi_interfaces.h"
-#include "top_level.h"
+#include "atspi/interfaces.h"
 
-namespace platform::x11 {
+namespace platform::atspi {
 namespace {
 
 constexpr std::string_view kPathPrefix = "/org/a11y/atspi/accessible/";
@@ -35,19 +34,17 @@ bool Inside(const AtspiRect& r, int x, int y) {
 
 }  // namespace
 
-AtspiTree::AtspiTree(Connection& connection)
-    : connection_(connection),
-      application_name_(ThisProgram().title),
-      bus_(connection, *this) {
+Bridge::Bridge(Host& host, std::string application_name)
+    : application_name_(std::move(application_name)), bus_(host, *this) {
   nodes_.emplace(0, AtspiNode{this, 0, nullptr, nullptr});
 }
 
-AtspiTree::~AtspiTree() = default;
+Bridge::~Bridge() = default;
 
-void AtspiTree::Connected(sd_bus* bus) { PublishInterfaces(bus, *this); }
+void Bridge::Connected(sd_bus* bus) { PublishInterfaces(bus, *this); }
 
-void AtspiTree::Embedded(std::string_view parent_name,
-                         std::string_view parent_path) {
+void Bridge::Embedded(std::string_view parent_name,
+                      std::string_view parent_path) {
   parent_name_ = parent_name;
   parent_path_ = parent_path;
   // What a screen reader that saw nothing yet must know: the active window
@@ -55,32 +52,32 @@ void AtspiTree::Embedded(std::string_view parent_name,
   for (Entry& entry : windows_) Announce(entry);
 }
 
-void AtspiTree::Detached() {
+void Bridge::Detached() {
   parent_name_.clear();
   parent_path_.clear();
   for (Entry& entry : windows_) entry.announced = {};
 }
 
-void AtspiTree::Flushed() {
+void Bridge::Flushed() {
   if (!click_) return;
   const auto [window, control] = *click_;
   click_.reset();
   window->Click(control);
 }
 
-AtspiTree::Entry* AtspiTree::EntryOf(const AccessibleWindow& window) {
+Bridge::Entry* Bridge::EntryOf(const AccessibleWindow& window) {
   const auto entry =
       std::find_if(windows_.begin(), windows_.end(),
                    [&](const Entry& e) { return e.window == &window; });
   return entry == windows_.end() ? nullptr : &*entry;
 }
 
-AtspiNode& AtspiTree::NewNode(AccessibleWindow* window, const void* control) {
+AtspiNode& Bridge::NewNode(AccessibleWindow* window, const void* control) {
   const std::uint32_t id = next_id_++;
   return nodes_.emplace(id, AtspiNode{this, id, window, control}).first->second;
 }
 
-void AtspiTree::Add(AccessibleWindow& window) {
+void Bridge::Add(AccessibleWindow& window) {
   if (EntryOf(window)) return;
   const AtspiNode& node = NewNode(&window, nullptr);
   windows_.push_back({&window, node.id, {}});
@@ -89,7 +86,7 @@ void AtspiTree::Add(AccessibleWindow& window) {
   Announce(windows_.back());
 }
 
-void AtspiTree::Remove(AccessibleWindow& window) {
+void Bridge::Remove(AccessibleWindow& window) {
   Entry* entry = EntryOf(window);
   if (!entry) return;
   const int index = static_cast<int>(entry - windows_.data());
@@ -102,11 +99,11 @@ void AtspiTree::Remove(AccessibleWindow& window) {
   if (click_ && click_->first == &window) click_.reset();
 }
 
-void AtspiTree::FocusChanged(AccessibleWindow& window) {
+void Bridge::FocusChanged(AccessibleWindow& window) {
   if (Entry* entry = EntryOf(window)) Announce(*entry);
 }
 
-void AtspiTree::Announce(Entry& entry) {
+void Bridge::Announce(Entry& entry) {
   if (!bus_.EventBus()) return;  // announced once embedded
   Announced now{entry.window->Active(), nullptr};
   for (const AccessibleControl& control : entry.window->Controls()) {
@@ -133,9 +130,9 @@ void AtspiTree::Announce(Entry& entry) {
   }
 }
 
-void AtspiTree::Emit(const AtspiNode& node, const char* interface,
-                     const char* member, const char* detail, int detail1,
-                     const AtspiNode* child) {
+void Bridge::Emit(const AtspiNode& node, const char* interface,
+                  const char* member, const char* detail, int detail1,
+                  const AtspiNode* child) {
   sd_bus* bus = bus_.EventBus();
   if (!bus) return;
   sd_bus_message* signal = nullptr;
@@ -158,7 +155,7 @@ void AtspiTree::Emit(const AtspiNode& node, const char* interface,
   sd_bus_message_unref(signal);
 }
 
-AtspiNode* AtspiTree::Find(std::string_view path) {
+AtspiNode* Bridge::Find(std::string_view path) {
   if (!path.starts_with(kPathPrefix)) return nullptr;
   const std::string_view rest = path.substr(kPathPrefix.size());
   if (rest == "root") return &nodes_.at(0);
@@ -171,13 +168,12 @@ AtspiNode* AtspiTree::Find(std::string_view path) {
   return &node->second;
 }
 
-std::string AtspiTree::PathOf(const AtspiNode& node) const {
+std::string Bridge::PathOf(const AtspiNode& node) const {
   return std::string(kPathPrefix) +
          (node.id == 0 ? std::string("root") : std::to_string(node.id));
 }
 
-AtspiNode* AtspiTree::ControlNode(AccessibleWindow& window,
-                                  const void* control) {
+AtspiNode* Bridge::ControlNode(AccessibleWindow& window, const void* control) {
   for (auto& [id, node] : nodes_) {
     if (node.window == &window && node.control == control) return &node;
   }
@@ -185,14 +181,14 @@ AtspiNode* AtspiTree::ControlNode(AccessibleWindow& window,
   return &NewNode(&window, control);
 }
 
-AtspiNode* AtspiTree::Parent(const AtspiNode& node) {
+AtspiNode* Bridge::Parent(const AtspiNode& node) {
   if (!node.window) return nullptr;
   if (!node.control) return &nodes_.at(0);
   const Entry* entry = EntryOf(*node.window);
   return entry ? &nodes_.at(entry->node) : nullptr;
 }
 
-std::vector<AtspiNode*> AtspiTree::Children(const AtspiNode& node) {
+std::vector<AtspiNode*> Bridge::Children(const AtspiNode& node) {
   std::vector<AtspiNode*> children;
   if (!node.window) {
     for (const Entry& entry : windows_)
@@ -207,7 +203,7 @@ std::vector<AtspiNode*> AtspiTree::Children(const AtspiNode& node) {
   return children;
 }
 
-int AtspiTree::IndexInParent(const AtspiNode& node) {
+int Bridge::IndexInParent(const AtspiNode& node) {
   if (!node.window) return -1;
   if (!node.control) {
     const Entry* entry = EntryOf(*node.window);
@@ -220,7 +216,7 @@ int AtspiTree::IndexInParent(const AtspiNode& node) {
   return -1;
 }
 
-std::optional<AccessibleControl> AtspiTree::ControlOf(
+std::optional<AccessibleControl> Bridge::ControlOf(
     const AtspiNode& node) const {
   if (!node.control) return std::nullopt;
   for (AccessibleControl& control : node.window->Controls()) {
@@ -229,25 +225,25 @@ std::optional<AccessibleControl> AtspiTree::ControlOf(
   return std::nullopt;
 }
 
-AccessibleRole AtspiTree::RoleOf(const AtspiNode& node) const {
+AccessibleRole Bridge::RoleOf(const AtspiNode& node) const {
   if (!node.control) return node.window->Role();
   const auto control = ControlOf(node);
   return control ? control->role : AccessibleRole::kLabel;
 }
 
-std::string AtspiTree::NameOf(const AtspiNode& node) const {
+std::string Bridge::NameOf(const AtspiNode& node) const {
   if (!node.window) return application_name_;
   if (!node.control) return node.window->Name();
   const auto control = ControlOf(node);
   return control ? control->name : std::string();
 }
 
-std::string AtspiTree::DescriptionOf(const AtspiNode& node) const {
+std::string Bridge::DescriptionOf(const AtspiNode& node) const {
   return node.window && !node.control ? node.window->Description()
                                       : std::string();
 }
 
-std::uint64_t AtspiTree::StatesOf(const AtspiNode& node) const {
+std::uint64_t Bridge::StatesOf(const AtspiNode& node) const {
   if (!node.window) return 0;
   const std::uint64_t shown =
       Bit(kShowing) | Bit(kVisible) | Bit(kEnabled) | Bit(kSensitive);
@@ -263,26 +259,17 @@ std::uint64_t AtspiTree::StatesOf(const AtspiNode& node) const {
          (control->focused && active ? Bit(kFocused) : 0);
 }
 
-AtspiRect AtspiTree::ExtentsOf(const AtspiNode& node,
-                               std::uint32_t coord_type) {
+AtspiRect Bridge::ExtentsOf(const AtspiNode& node, std::uint32_t coord_type) {
   if (!node.window) return {0, 0, 0, 0};
-  Display* display = connection_.display();
-  const Window top_level = node.window->TopLevel();
-  Window root = None, child = None;
-  int x = 0, y = 0;
-  unsigned width = 0, height = 0, border = 0, depth = 0;
-  XGetGeometry(display, top_level, &root, &x, &y, &width, &height, &border,
-               &depth);
-  XTranslateCoordinates(display, top_level, connection_.root(), 0, 0, &x, &y,
-                        &child);
+  const Bounds screen = node.window->Native().ScreenBounds();
+  const int x = screen.left, y = screen.top;
+  const int width = screen.width, height = screen.height;
   // A window's parent is the application, which has no place: its own
   // coordinates then are the screen's.
   if (!node.control) {
     return coord_type == kScreen || coord_type == 2
-               ? AtspiRect{x, y, static_cast<int>(width),
-                           static_cast<int>(height)}
-               : AtspiRect{0, 0, static_cast<int>(width),
-                           static_cast<int>(height)};
+               ? AtspiRect{x, y, width, height}
+               : AtspiRect{0, 0, width, height};
   }
   const auto control = ControlOf(node);
   if (!control) return {0, 0, 0, 0};
@@ -292,8 +279,8 @@ AtspiRect AtspiTree::ExtentsOf(const AtspiNode& node,
              : AtspiRect{b.left, b.top, b.width, b.height};
 }
 
-AtspiNode* AtspiTree::ChildAt(const AtspiNode& node, int x, int y,
-                              std::uint32_t coord_type) {
+AtspiNode* Bridge::ChildAt(const AtspiNode& node, int x, int y,
+                           std::uint32_t coord_type) {
   if (!node.window || node.control) return nullptr;
   const AtspiRect window = ExtentsOf(node, coord_type);
   // Controls in the window's own coordinates; the last one made lies on
@@ -309,12 +296,12 @@ AtspiNode* AtspiTree::ChildAt(const AtspiNode& node, int x, int y,
   return found;
 }
 
-bool AtspiTree::Click(const AtspiNode& node) {
-  if (!node.control || !connection_.TakesInput(node.window->TopLevel())) {
+bool Bridge::Click(const AtspiNode& node) {
+  if (!node.control || !node.window->Native().TakesInput()) {
     return false;
   }
   click_ = {node.window, node.control};
   return true;
 }
 
-}  // namespace platform::x11
+}  // namespace platform::atspi
