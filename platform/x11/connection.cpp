@@ -26,8 +26,10 @@ std::vector<Connection*>& OpenConnections() {
   return open;
 }
 
-// The handlers run with Xlib's C code on the stack: they allocate nothing,
-// and end the program without going back into it.
+// The handlers run with Xlib's C code on the stack: they build their line
+// in buffers of their own and end the program without going back into it.
+// Only Xlib allocates, when XGetErrorDatabaseText first loads its error
+// database.
 [[noreturn]] void Fail(const Connection* connection, const char* what) {
   char line[512];
   std::snprintf(line, sizeof line, "%s: %s",
