@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "driver/screen_colours.h"
 #include "driver/wait.h"
 
 namespace e2e {
@@ -290,6 +291,15 @@ std::optional<XSession::HintedIcon> XSession::IconFromHints(Window window) {
   if (picture) XDestroyImage(picture);
   if (bits) XDestroyImage(bits);
   return icon;
+}
+
+Window XSession::GroupLeader(Window window) {
+  Window leader = None;
+  if (XWMHints* hints = XGetWMHints(display_, window)) {
+    if (hints->flags & WindowGroupHint) leader = hints->window_group;
+    XFree(hints);
+  }
+  return leader;
 }
 
 std::vector<int> XSession::IconWidths(Window window) {
@@ -664,7 +674,7 @@ Image XSession::ColoursOf(XImage* shot) {
     c.pixel = pixel;
     query.push_back(c);
   }
-  XQueryColors(display_, DefaultColormap(display_, screen), query.data(),
+  XQueryColors(display_, ShownColormap(display_, screen), query.data(),
                static_cast<int>(query.size()));
   for (const XColor& c : query) {
     colours[c.pixel] =

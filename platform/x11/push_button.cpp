@@ -6,7 +6,8 @@ namespace platform::x11 {
 namespace {
 
 constexpr long kEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask |
-                         EnterWindowMask | LeaveWindowMask;
+                         EnterWindowMask | LeaveWindowMask |
+                         StructureNotifyMask;
 
 Window CreateChild(const Connection& connection, Window parent,
                    unsigned long background) {
@@ -37,13 +38,10 @@ PushButton::PushButton(Connection& connection, Painter& painter,
 
 PushButton::~PushButton() {
   focus_.Forget(*this);
-  connection_.Remove(window_);
   // Its Render picture, if the server freed it with the window, is an
   // error the connection drops.
   XftDrawDestroy(text_);
-  if (!connection_.IsDestroyed(window_)) {
-    XDestroyWindow(connection_.display(), window_);
-  }
+  connection_.Destroy(window_);
 }
 
 void PushButton::SetBounds(const Bounds& bounds) {

@@ -70,6 +70,9 @@ class XSession {
     std::vector<int> mask;
   };
   std::optional<HintedIcon> IconFromHints(Window window);
+  // The window WM_HINTS names as the leader of the window's group; None
+  // when it names none.
+  Window GroupLeader(Window window);
   // The width of each image _NET_WM_ICON holds, in its order (they are
   // square).
   std::vector<int> IconWidths(Window window);
