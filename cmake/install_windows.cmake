@@ -9,11 +9,15 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(SPHERE_WINDOWS_NAME "Sphere (64-bit)")
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
   set(CPACK_SPHERE_REGISTRY_VIEW 64)
+  set(CPACK_SPHERE_OTHER_NAME "Sphere")
+  set(CPACK_SPHERE_OTHER_REGISTRY_VIEW 32)
 else()
   set(SPHERE_WINDOWS_ARCH x86)
   set(SPHERE_WINDOWS_NAME "Sphere")
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES")
   set(CPACK_SPHERE_REGISTRY_VIEW 32)
+  set(CPACK_SPHERE_OTHER_NAME "Sphere (64-bit)")
+  set(CPACK_SPHERE_OTHER_REGISTRY_VIEW 64)
 endif()
 
 install(TARGETS sphere RUNTIME DESTINATION .)
@@ -36,16 +40,16 @@ set(CPACK_NSIS_PACKAGE_NAME "${SPHERE_WINDOWS_NAME}")
 set(CPACK_NSIS_DISPLAY_NAME "${SPHERE_WINDOWS_NAME}")
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "${SPHERE_WINDOWS_NAME}")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Sphere)
-# The Start-menu shortcut, named as the flavour, to sphere.exe where it was
-# installed (CPack's default looks for it in bin\); the Finish page offers
-# to start it.
-set(CPACK_PACKAGE_EXECUTABLES sphere "${SPHERE_WINDOWS_NAME}")
-set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
-set(CPACK_NSIS_MUI_FINISHPAGE_RUN sphere.exe)
-set(CPACK_NSIS_INSTALLED_ICON_NAME sphere.exe)
+# The program, which the Start-menu shortcut (named as the flavour) and
+# the Finish page start, and whose icon the entry shows.
+set(CPACK_SPHERE_PROGRAM sphere.exe)
 set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/resources/sphere.ico)
 set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/resources/sphere.ico)
 set(CPACK_SPHERE_COPYRIGHT "Copyright (c) ${SPHERE_COPYRIGHT}")
 # The mutex that the running program holds (platform/win32's widget set
 # names it so), by which the installer and uninstaller tell it runs.
 set(CPACK_SPHERE_RUNNING_MUTEX "Global\\SphereRunning-${SPHERE_WINDOWS_ARCH}")
+# The mutex that one installer or uninstaller of a flavour at a time holds.
+set(CPACK_SPHERE_SETUP_MUTEX "Global\\SphereSetup-${SPHERE_WINDOWS_ARCH}")
+# What copies the uninstaller that the template's own pass makes.
+set(CPACK_SPHERE_CMAKE "${CMAKE_COMMAND}")

@@ -7,9 +7,10 @@
 //   (its text without the & of its access key), prints what the window
 //   shows, one "Class: text" a line ("[x]" or "[ ]" after a check box),
 //   and with press clicks the button as a user would.
-// windows_probe exec PROGRAM [ARGS...]
-//   Runs PROGRAM with the arguments as they are, unquoted (an uninstaller's
-//   "_?=" option takes the rest of the line), and ends with its exit code.
+// windows_probe exec COMMAND_LINE
+//   Runs the command line as it stands, as a deployment tool runs the
+//   uninstall string of an Add or Remove Programs entry, and ends with its
+//   exit code.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -192,9 +193,7 @@ int ShowWindow(const std::wstring& title, const std::wstring& button_text,
   return 0;
 }
 
-int Execute(int argc, wchar_t** argv) {
-  std::wstring command_line = L"\"" + std::wstring(argv[2]) + L"\"";
-  for (int i = 3; i < argc; ++i) command_line += L" " + std::wstring(argv[i]);
+int Execute(std::wstring command_line) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process;
@@ -220,8 +219,8 @@ int wmain(int argc, wchar_t** argv) {
   if ((command == L"show" || command == L"press") && argc == 4) {
     return ShowWindow(argv[2], argv[3], command == L"press");
   }
-  if (command == L"exec" && argc >= 3) return Execute(argc, argv);
+  if (command == L"exec" && argc == 3) return Execute(argv[2]);
   return Fail(
       L"usage: windows_probe version FILE | show|press TITLE BUTTON | exec "
-      L"PROGRAM [ARGS...]");
+      L"COMMAND_LINE");
 }
