@@ -19,6 +19,7 @@ std::set<std::string> TreeOf(const fs::path& dir, const std::string& skip) {
 
 std::uintmax_t SizeOfFiles(const fs::path& dir) {
   std::uintmax_t size = 0;
+  if (!fs::is_directory(dir)) return size;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
     if (entry.is_regular_file()) size += entry.file_size();
   }

@@ -12,7 +12,7 @@ namespace package_test {
 std::set<std::string> TreeOf(const std::filesystem::path& dir,
                              const std::string& skip = "");
 
-// The bytes of the files below `dir`.
+// The bytes of the files below `dir`; none when `dir` is not there.
 std::uintmax_t SizeOfFiles(const std::filesystem::path& dir);
 
 }  // namespace package_test
