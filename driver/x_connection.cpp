@@ -133,6 +133,15 @@ bool XConnection::Viewable(Window window) {
   return got && !trap.Failed() && attributes.map_state == IsViewable;
 }
 
+Window XConnection::GroupLeader(Window window) {
+  Window leader = None;
+  if (XWMHints* hints = XGetWMHints(display_, window)) {
+    if (hints->flags & WindowGroupHint) leader = hints->window_group;
+    XFree(hints);
+  }
+  return leader;
+}
+
 std::vector<int> XConnection::IconWidths(Window window) {
   const std::vector<std::uint32_t> items = NetWmIcon(window);
   std::vector<int> widths;

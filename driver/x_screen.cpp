@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "driver/screen_colours.h"
+
 namespace e2e {
 namespace {
 
@@ -253,7 +255,7 @@ Image XScreen::ColoursOf(XImage* shot) {
     c.pixel = pixel;
     query.push_back(c);
   }
-  XQueryColors(display_, DefaultColormap(display_, screen), query.data(),
+  XQueryColors(display_, ShownColormap(display_, screen), query.data(),
                static_cast<int>(query.size()));
   for (const XColor& c : query) {
     colours[c.pixel] =

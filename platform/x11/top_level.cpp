@@ -14,11 +14,14 @@ Window CreateTopLevel(const Connection& connection, const Bounds& bounds,
   attributes.bit_gravity = NorthWestGravity;
   attributes.backing_store = NotUseful;
   attributes.event_mask = event_mask;
+  // Its children take it from here.
+  attributes.colormap = connection.colormap();
   return XCreateWindow(
       connection.display(), connection.root(), sane.left, sane.top,
       static_cast<unsigned>(sane.width), static_cast<unsigned>(sane.height), 0,
       CopyFromParent, InputOutput, CopyFromParent,
-      CWBackPixel | CWBitGravity | CWBackingStore | CWEventMask, &attributes);
+      CWBackPixel | CWBitGravity | CWBackingStore | CWEventMask | CWColormap,
+      &attributes);
 }
 
 // Whether a FocusIn or FocusOut gives the window the desktop's keyboard
@@ -47,9 +50,7 @@ TopLevel::TopLevel(Connection& connection, WindowGroup& group,
 
 TopLevel::~TopLevel() {
   group_.Leave(window_);
-  const bool destroyed = connection_.IsDestroyed(window_);
-  connection_.Remove(window_);
-  if (!destroyed) XDestroyWindow(connection_.display(), window_);
+  connection_.Destroy(window_);
 }
 
 Bounds TopLevel::ScreenBounds() const {
@@ -67,10 +68,17 @@ Bounds TopLevel::ScreenBounds() const {
 void TopLevel::OnEvent(const XEvent& event) {
   switch (event.type) {
     case KeyPress:
-    case KeyRelease:
-      // The controls do not take keys themselves: they come here.
-      if (!owner_.TakeKey(event.xkey)) focus_.Route(event.xkey);
+    case KeyRelease: {
+      // The controls do not take keys themselves: they come here, as the
+      // key's keysym without modifiers.
+      XKeyEvent key = event.xkey;
+      const KeySym keysym = XLookupKeysym(&key, 0);
+      const bool pressed = event.type == KeyPress;
+      if (!owner_.TakeKey(keysym, pressed)) {
+        focus_.Route(static_cast<std::uint32_t>(keysym), pressed);
+      }
       break;
+    }
     case FocusOut:
       if (event.xfocus.detail != NotifyInferior &&
           event.xfocus.detail != NotifyPointer) {

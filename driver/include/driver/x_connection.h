@@ -48,6 +48,9 @@ class XConnection {
   // The inside of the window: its position on the root and its size. Throws
   // std::runtime_error when the window is gone.
   Rect ClientRect(Window window);
+  // The window WM_HINTS names as the leader of the window's group; None
+  // when it names none.
+  Window GroupLeader(Window window);
   // The width of each image _NET_WM_ICON holds, in its order (they are
   // square).
   std::vector<int> IconWidths(Window window);
