@@ -1,20 +1,12 @@
 #include "platform/application.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/exception.h"
 
 namespace platform {
 
 TApplication* Application = nullptr;
-
-void EndOnDesktopFailure(const char* line) noexcept {
-  std::fprintf(stderr, "%s\n", line);
-  std::fflush(stdout);
-  std::fflush(stderr);
-  std::_Exit(EXIT_FAILURE);
-}
 
 TApplication::~TApplication() {
   DestroyComponents();  // the forms go while the widget set still runs

@@ -7,6 +7,13 @@
 
 namespace platform {
 
+void EndOnDesktopFailure(const char* line) noexcept {
+  std::fprintf(stderr, "%s\n", line);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(EXIT_FAILURE);
+}
+
 int RunProgram(void (*body)()) {
   std::unique_ptr<WidgetSet> widgets;
   try {

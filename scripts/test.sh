@@ -191,8 +191,8 @@ packages() {
   needs "ci build" "windows build" "windows-x64 build"
   echo "Packing and checking the install layout, the Debian package and" \
     "the Windows zips and installers: each installer is installed, started" \
-    "and uninstalled under Wine, up to a minute with no word."
-  run_tests ci -L package
+    "and uninstalled under Wine, side by side, on machines of their own."
+  run_tests ci -L package -j "$(nproc)"
 }
 
 # As a packager builds it: no tests, so neither GoogleTest nor Google

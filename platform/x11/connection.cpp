@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "colormap.h"
 #include "platform/exception.h"
 #include "platform/widget_set.h"
 
@@ -25,8 +26,10 @@ std::vector<Connection*>& OpenConnections() {
   return open;
 }
 
-// The handlers run with Xlib's C code on the stack: they allocate nothing,
-// and end the program without going back into it.
+// The handlers run with Xlib's C code on the stack: they build their line
+// in buffers of their own and end the program without going back into it.
+// Only Xlib allocates, when XGetErrorDatabaseText first loads its error
+// database.
 [[noreturn]] void Fail(const Connection* connection, const char* what) {
   char line[512];
   std::snprintf(line, sizeof line, "%s: %s",
@@ -144,6 +147,7 @@ Connection::Connection(std::string_view program)
   // The handlers name the program from here on.
   OpenConnections().push_back(this);
   screen_ = DefaultScreen(display_);
+  colormap_ = ProgramColormap(display_, screen_);
   atoms_ = InternAtoms(display_);
   // A held key then gives presses and one release at the end, not a
   // release and a press per repeat. Where the server cannot, Dispatch
@@ -180,6 +184,11 @@ void Connection::Add(Window window, Window top_level, EventTarget& target) {
 }
 
 void Connection::Remove(Window window) { entries_.erase(window); }
+
+void Connection::Destroy(Window window) {
+  Remove(window);
+  if (!IsDestroyed(window)) XDestroyWindow(display_, window);
+}
 
 void Connection::SelectRootEvents(long mask) {
   root_events_ |= mask;
@@ -255,11 +264,13 @@ void Connection::Dispatch(XEvent& event) {
   entry->second.target->OnEvent(event);
 }
 
-void Connection::NoteDestroyed(Window top_level) {
-  const auto entry = entries_.find(top_level);
-  if (entry == entries_.end() || entry->second.top_level != top_level) return;
-  for (const auto& [window, inside] : entries_) {
-    if (inside.top_level == top_level) destroyed_.insert(window);
+void Connection::NoteDestroyed(Window window) {
+  const auto entry = entries_.find(window);
+  if (entry == entries_.end()) return;
+  destroyed_.insert(window);
+  if (entry->second.top_level != window) return;
+  for (const auto& [inner, inside] : entries_) {
+    if (inside.top_level == window) destroyed_.insert(inner);
   }
 }
 

@@ -62,12 +62,17 @@ class Connection {
   int screen() const { return screen_; }
   Window root() const { return RootWindow(display_, screen_); }
   Visual* visual() const { return DefaultVisual(display_, screen_); }
-  Colormap colormap() const { return DefaultColormap(display_, screen_); }
+  // The colormap of all our windows (ProgramColormap).
+  Colormap colormap() const { return colormap_; }
   const Atoms& atoms() const { return atoms_; }
 
-  // `top_level` is the window's top-level (itself for a top-level).
+  // `top_level` is the window's top-level (itself for a top-level). The
+  // window must select StructureNotifyMask, so that its destruction by
+  // another client is known.
   void Add(Window window, Window top_level, EventTarget& target);
   void Remove(Window window);
+  // Removes the window and destroys it, unless another client has.
+  void Destroy(Window window);
 
   // Adds to the events selected on the root window, which go to the target
   // added for it.
@@ -97,13 +102,11 @@ class Connection {
   // handlers and hooks the display alone.
   static Connection* Of(Display* display);
 
-  // Another client destroyed that top-level of ours, and with it every
-  // window inside it, as the server's DestroyNotify says; the window's
-  // owner ends as closed once the event is dispatched. Until then, and
-  // after, their errors are dropped, and the owners ask the server to free
-  // nothing of them again.
-  void NoteDestroyed(Window top_level);
-  bool IsDestroyed(Window window) const;
+  // That window of ours is gone, as the server's DestroyNotify says, and
+  // with a top-level every window inside it: its errors are dropped from
+  // now on, and Destroy asks the server for nothing of it. A window we
+  // destroy ourselves has been removed first, and is no longer ours.
+  void NoteDestroyed(Window window);
   // Whether the error comes of such a window, its DestroyNotify read but
   // maybe not yet dispatched: a request on that window or one inside it,
   // or text drawn there through the Render picture the server freed with
@@ -154,6 +157,7 @@ class Connection {
   // the way from the server.
   static constexpr std::chrono::milliseconds kRepeatPressWait{50};
 
+  bool IsDestroyed(Window window) const;
   bool IsProtocol(const XEvent& event, Atom protocol) const;
   bool IsAutoRepeatRelease(const XEvent& event);
   // Whether an event is queued, or comes within `wait`.
@@ -166,6 +170,7 @@ class Connection {
   std::string program_;
   Display* display_;
   int screen_ = 0;
+  Colormap colormap_ = None;
   Atoms atoms_{};
   bool detectable_auto_repeat_ = false;
   std::unordered_map<Window, Entry> entries_;

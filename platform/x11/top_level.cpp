@@ -16,11 +16,14 @@ Window CreateTopLevel(const Connection& connection, const Bounds& bounds,
   attributes.bit_gravity = NorthWestGravity;
   attributes.backing_store = NotUseful;
   attributes.event_mask = event_mask;
+  // Its children take it from here.
+  attributes.colormap = connection.colormap();
   return XCreateWindow(
       connection.display(), connection.root(), sane.left, sane.top,
       static_cast<unsigned>(sane.width), static_cast<unsigned>(sane.height), 0,
       CopyFromParent, InputOutput, CopyFromParent,
-      CWBackPixel | CWBitGravity | CWBackingStore | CWEventMask, &attributes);
+      CWBackPixel | CWBitGravity | CWBackingStore | CWEventMask | CWColormap,
+      &attributes);
 }
 
 // Whether a FocusIn or FocusOut gives the window the desktop's keyboard
@@ -50,9 +53,7 @@ TopLevel::TopLevel(Connection& connection, WindowGroup& group,
 
 TopLevel::~TopLevel() {
   group_.Leave(window_);
-  const bool destroyed = connection_.IsDestroyed(window_);
-  connection_.Remove(window_);
-  if (!destroyed) XDestroyWindow(connection_.display(), window_);
+  connection_.Destroy(window_);
 }
 
 Bounds TopLevel::ScreenBounds() const {
@@ -72,7 +73,13 @@ void TopLevel::Present() { Activate(connection_, window_); }
 void TopLevel::Deliver(const XKeyEvent& event) {
   // Handed on later, it may find another window of ours modal by now.
   if (!TakesInput()) return;
-  if (!owner_.TakeKey(event)) focus_.Route(event);
+  // As the key's keysym without modifiers.
+  XKeyEvent key = event;
+  const KeySym keysym = XLookupKeysym(&key, 0);
+  const bool pressed = event.type == KeyPress;
+  if (!owner_.TakeKey(keysym, pressed)) {
+    focus_.Route(static_cast<std::uint32_t>(keysym), pressed);
+  }
 }
 
 void TopLevel::OnEvent(const XEvent& event) {

@@ -5,7 +5,7 @@
 #include "atspi/accessible_windows.h"
 #include "atspi/host.h"
 #include "connection.h"
-#include "key_focus.h"
+#include "drawn/key_focus.h"
 #include "platform/widget_set.h"
 #include "window_group.h"
 
@@ -18,10 +18,11 @@ class TopLevelEvents {
   virtual void CloseRequested() = 0;
   // Another client destroyed the window, and everything in it.
   virtual void Destroyed() = 0;
-  // A key that reached the window; false hands it on to the control with
-  // the focus.
-  virtual bool TakeKey(const XKeyEvent& event) {
-    (void)event;
+  // A key that reached the window, as its keysym; false hands it on to
+  // the control with the focus.
+  virtual bool TakeKey(KeySym keysym, bool pressed) {
+    (void)keysym;
+    (void)pressed;
     return false;
   }
   // Part of the window itself came into view.
@@ -52,7 +53,7 @@ class TopLevel final : public atspi::HostWindow, private EventTarget {
   TopLevel& operator=(const TopLevel&) = delete;
 
   Window window() const { return window_; }
-  KeyFocus& focus() { return focus_; }
+  drawn::KeyFocus& focus() { return focus_; }
 
   // Asked of the server.
   Bounds ScreenBounds() const override;
@@ -68,7 +69,7 @@ class TopLevel final : public atspi::HostWindow, private EventTarget {
   WindowGroup& group_;
   TopLevelEvents& owner_;
   const Window window_;
-  KeyFocus focus_;
+  drawn::KeyFocus focus_;
 };
 
 }  // namespace platform::x11

@@ -11,11 +11,13 @@
 
 namespace platform::x11 {
 
-WindowGroup::WindowGroup(const Connection& connection)
+WindowGroup::WindowGroup(Connection& connection)
     : connection_(connection),
       // Never mapped: it only carries properties.
       leader_(XCreateSimpleWindow(connection.display(), connection.root(), 0, 0,
                                   1, 1, 0, 0, 0)) {
+  XSelectInput(connection_.display(), leader_, StructureNotifyMask);
+  connection_.Add(leader_, leader_, *this);
   SetTitle(connection_, leader_, posix::ThisProgram().title);
   SetProgramProperties(leader_);
   SetIconHints(leader_);
@@ -23,7 +25,7 @@ WindowGroup::WindowGroup(const Connection& connection)
 
 WindowGroup::~WindowGroup() {
   FreePixmaps();
-  XDestroyWindow(connection_.display(), leader_);
+  connection_.Destroy(leader_);
 }
 
 void WindowGroup::FreePixmaps() {

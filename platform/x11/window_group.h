@@ -10,10 +10,11 @@
 namespace platform::x11 {
 
 // The hidden window that leads the group of all our top-levels, and what
-// they share: the application's name, class and icon.
-class WindowGroup {
+// they share: the application's name, class and icon. Destroyed by another
+// client, it is asked for nothing more, and the group goes on without it.
+class WindowGroup final : private EventTarget {
  public:
-  explicit WindowGroup(const Connection& connection);
+  explicit WindowGroup(Connection& connection);
   ~WindowGroup();
   WindowGroup(const WindowGroup&) = delete;
   WindowGroup& operator=(const WindowGroup&) = delete;
@@ -32,12 +33,15 @@ class WindowGroup {
   void SetIcon(std::vector<long> data, IconPixmaps pixmaps);
 
  private:
+  // Never mapped, the leader has no event to handle: the connection notes
+  // its destruction itself.
+  void OnEvent(const XEvent&) override {}
   void SetProgramProperties(Window window);
   // WM_HINTS (input, state, group and icon) and _NET_WM_ICON.
   void SetIconHints(Window window);
   void FreePixmaps();
 
-  const Connection& connection_;
+  Connection& connection_;
   Window leader_;
   std::vector<Window> members_;
   std::vector<long> icon_;

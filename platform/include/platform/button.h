@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/native_control.h"
+#include "platform/control.h"
 
 namespace platform {
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/control.h"
-#include "platform/native_control.h"
 #include "platform/widget_set.h"
 
 namespace platform {
