@@ -152,6 +152,10 @@ class TForm : public TNativeControl<NativeForm>, private FormEvents {
   void CloseRequested() override { Close(); }
   std::vector<ControlState> Controls() const override;
   void Activate(const void* control) override;
+  bool Focus(const void* control) override;
+  // The control of those placed here, looked up, not cast: it may have
+  // gone since it was listed; null for none.
+  TControl* Placed(const void* control) const;
   void FocusFirstControl();
 
   std::vector<TControl*> controls_;
