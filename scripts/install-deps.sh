@@ -19,14 +19,20 @@ run_packages=(
   libx11-xcb-dev
   # sd-bus, for the accessibility bus that screen readers listen on.
   pkg-config libsystemd-dev
+  # The Wayland widget set: libwayland-client and its cursors, xkbcommon
+  # for the keys, FreeType for text, and libdecor for the windows' frames
+  # (its plugin draws them where the compositor does not).
+  libwayland-dev libxkbcommon-dev libfreetype-dev libdecor-0-dev
+  libdecor-0-plugin-1-cairo
 )
 test_packages=(
   libgtest-dev libbenchmark-dev clang-format
   # The icon maker's test: icotool takes the .ico apart.
   icoutils
   # End-to-end tests: a private X server, synthetic input, screenshots, and
-  # a window manager for minimising, restoring and closing.
-  xvfb xauth libxtst-dev imagemagick openbox
+  # a window manager for minimising, restoring and closing; and weston, the
+  # Wayland compositor the Wayland program is tested on.
+  xvfb xauth libxtst-dev imagemagick openbox weston
   # The 32-bit and 64-bit Windows builds, and Wine of both widths (with
   # its fonts) to run their tests.
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 fonts-wine
@@ -35,7 +41,9 @@ test_packages=(
   # runtime).
   g++-aarch64-linux-gnu libx11-dev:arm64 libxft-dev:arm64
   libfontconfig-dev:arm64 libpng-dev:arm64 libx11-xcb-dev:arm64
-  libsystemd-dev:arm64 qemu-user-static libstdc++6:arm64
+  libsystemd-dev:arm64 libwayland-dev:arm64 libxkbcommon-dev:arm64
+  libfreetype-dev:arm64 libdecor-0-dev:arm64 qemu-user-static
+  libstdc++6:arm64
   # Screen readers' end of the accessibility tests: a session bus, the
   # accessibility bus and its registry, a client through Atspi, and Orca.
   dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0 orca

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "drawn/latin1.h"
+#include "drawn/ui_font.h"
 #include "platform/exception.h"
 #include "posix/program_identity.h"
 
@@ -173,8 +174,8 @@ void PenCache::Clip(GC gc, std::uint64_t& clipped, const PenClip& clip) {
 
 namespace {
 
-constexpr const char* kFamily = "sans-serif";
-constexpr double kPixelSize = 12;
+using drawn::kUiFontFamily;
+using drawn::kUiFontPixelSize;
 
 XftFont* OpenXft(const Connection& connection) {
   // The Render extension blends into a colormapped visual with colours of
@@ -182,9 +183,10 @@ XftFont* OpenXft(const Connection& connection) {
   // whole-pixel glyphs go through the core protocol in our own colour cells.
   const Bool blend = connection.visual()->c_class == TrueColor;
   return XftFontOpen(connection.display(), connection.screen(), XFT_FAMILY,
-                     XftTypeString, kFamily, XFT_PIXEL_SIZE, XftTypeDouble,
-                     kPixelSize, XFT_ANTIALIAS, XftTypeBool, blend, XFT_RENDER,
-                     XftTypeBool, blend, nullptr);
+                     XftTypeString, kUiFontFamily, XFT_PIXEL_SIZE,
+                     XftTypeDouble, kUiFontPixelSize, XFT_ANTIALIAS,
+                     XftTypeBool, blend, XFT_RENDER, XftTypeBool, blend,
+                     nullptr);
 }
 
 }  // namespace
@@ -195,7 +197,7 @@ UiFont::UiFont(const Connection& connection)
   core_ = XLoadQueryFont(display_, "fixed");
   if (!core_) {
     throw Exception(posix::ThisProgram().res_name +
-                    ": fontconfig has no font for " + kFamily +
+                    ": fontconfig has no font for " + kUiFontFamily +
                     ", and the X server has no \"fixed\"");
   }
 }

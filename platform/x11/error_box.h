@@ -12,6 +12,7 @@
 #include "atspi/bridge.h"
 #include "connection.h"
 #include "drawing.h"
+#include "drawn/message_layout.h"
 #include "platform/widget_set.h"
 #include "push_button.h"
 #include "top_level.h"
@@ -36,7 +37,7 @@ class ErrorBox final : private TopLevelEvents, private ButtonEvents {
  private:
   void CloseRequested() override { dismissed_ = true; }
   void Destroyed() override { dismissed_ = true; }
-  bool TakeKey(const XKeyEvent& event) override;
+  bool TakeKey(KeySym keysym, bool pressed) override;
   void Exposed(const XExposeEvent& event) override;
   void ActiveChanged(bool active) override { accessible_->SetActive(active); }
   void Clicked() override { dismissed_ = true; }
@@ -47,7 +48,7 @@ class ErrorBox final : private TopLevelEvents, private ButtonEvents {
   Connection& connection_;
   Painter& painter_;
   Display* display_;
-  std::vector<std::string> lines_;
+  drawn::MessageLayout layout_;
   Bounds bounds_;
   TopLevel top_;
   const Window window_;

@@ -68,10 +68,17 @@ Bounds TopLevel::ScreenBounds() const {
 void TopLevel::OnEvent(const XEvent& event) {
   switch (event.type) {
     case KeyPress:
-    case KeyRelease:
-      // The controls do not take keys themselves: they come here.
-      if (!owner_.TakeKey(event.xkey)) focus_.Route(event.xkey);
+    case KeyRelease: {
+      // The controls do not take keys themselves: they come here, as the
+      // key's keysym without modifiers.
+      XKeyEvent key = event.xkey;
+      const KeySym keysym = XLookupKeysym(&key, 0);
+      const bool pressed = event.type == KeyPress;
+      if (!owner_.TakeKey(keysym, pressed)) {
+        focus_.Route(static_cast<std::uint32_t>(keysym), pressed);
+      }
       break;
+    }
     case FocusOut:
       if (event.xfocus.detail != NotifyInferior &&
           event.xfocus.detail != NotifyPointer) {

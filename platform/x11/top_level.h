@@ -4,7 +4,7 @@
 
 #include "atspi/host.h"
 #include "connection.h"
-#include "key_focus.h"
+#include "drawn/key_focus.h"
 #include "platform/widget_set.h"
 #include "window_group.h"
 
@@ -17,10 +17,11 @@ class TopLevelEvents {
   virtual void CloseRequested() = 0;
   // Another client destroyed the window, and everything in it.
   virtual void Destroyed() = 0;
-  // A key that reached the window; false hands it on to the control with
-  // the focus.
-  virtual bool TakeKey(const XKeyEvent& event) {
-    (void)event;
+  // A key that reached the window, as its keysym; false hands it on to
+  // the control with the focus.
+  virtual bool TakeKey(KeySym keysym, bool pressed) {
+    (void)keysym;
+    (void)pressed;
     return false;
   }
   // Part of the window itself came into view.
@@ -49,7 +50,7 @@ class TopLevel final : public atspi::HostWindow, private EventTarget {
   TopLevel& operator=(const TopLevel&) = delete;
 
   Window window() const { return window_; }
-  KeyFocus& focus() { return focus_; }
+  drawn::KeyFocus& focus() { return focus_; }
 
   // Asked of the server.
   Bounds ScreenBounds() const override;
@@ -62,7 +63,7 @@ class TopLevel final : public atspi::HostWindow, private EventTarget {
   WindowGroup& group_;
   TopLevelEvents& owner_;
   const Window window_;
-  KeyFocus focus_;
+  drawn::KeyFocus focus_;
 };
 
 }  // namespace platform::x11

@@ -10,16 +10,8 @@
 #include "platform/embedded_resources.h"
 #include "platform/exception.h"
 #include "posix/program_identity.h"
-#include "posix/standard_streams.h"
 
-namespace platform {
-
-std::unique_ptr<WidgetSet> CreateWidgetSet() {
-  posix::OpenClosedStandardStreams();
-  return std::make_unique<x11::X11WidgetSet>();
-}
-
-namespace x11 {
+namespace platform::x11 {
 
 X11WidgetSet::X11WidgetSet()
     : connection_(posix::ThisProgram().res_name),
@@ -30,10 +22,7 @@ X11WidgetSet::X11WidgetSet()
 
 std::optional<std::span<const std::uint8_t>> X11WidgetSet::ResourceData(
     std::string_view name) {
-  for (const EmbeddedResource& resource : EmbeddedResources()) {
-    if (resource.name == name) return resource.data;
-  }
-  return std::nullopt;
+  return FindEmbeddedResource(name);
 }
 
 bool X11WidgetSet::LoadApplicationIcon(std::string_view name) {
@@ -76,5 +65,4 @@ void X11WidgetSet::ShowError(std::string_view title, std::string_view text) {
   box.Run();
 }
 
-}  // namespace x11
-}  // namespace platform
+}  // namespace platform::x11

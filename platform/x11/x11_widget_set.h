@@ -9,7 +9,7 @@
 
 namespace platform::x11 {
 
-// The widget set on Xlib, with Xft for text. CreateWidgetSet makes one.
+// The widget set on Xlib, with Xft for text.
 //
 // What it implements:
 // - forms: top-level windows in one window group, which a hidden leader

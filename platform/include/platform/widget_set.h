@@ -184,7 +184,8 @@ class WidgetSet {
   virtual void ShowError(std::string_view title, std::string_view text) = 0;
 };
 
-// Made by the widget set this build compiles in (X11 or Win32). Throws
+// Made by the widget set of the desktop the program starts on: Win32 on
+// Windows; on Linux Wayland or X11, as linux_desktop/ chooses. Throws
 // platform::Exception when the OS cannot give us a desktop.
 std::unique_ptr<WidgetSet> CreateWidgetSet();
 

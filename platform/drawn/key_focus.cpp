@@ -1,6 +1,6 @@
-#include "key_focus.h"
+#include "drawn/key_focus.h"
 
-namespace platform::x11 {
+namespace platform::drawn {
 
 void KeyFocus::Set(FocusTarget& target) {
   if (focused_ == &target) return;
@@ -13,12 +13,12 @@ void KeyFocus::Forget(const FocusTarget& target) {
   if (focused_ == &target) focused_ = nullptr;
 }
 
-void KeyFocus::Route(const XKeyEvent& event) {
-  if (focused_) focused_->Key(event);
+void KeyFocus::Route(std::uint32_t keysym, bool pressed) {
+  if (focused_) focused_->Key(keysym, pressed);
 }
 
 void KeyFocus::Lost() {
   if (focused_) focused_->ReleaseKeys();
 }
 
-}  // namespace platform::x11
+}  // namespace platform::drawn
