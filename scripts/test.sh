@@ -42,8 +42,7 @@ stage "native build and tests" ci "" \
 stage "asan+ubsan" asan "" "" "run_tests asan"
 stage "valgrind session" - "ci build" "" valgrind_session
 stage "fuzz" fuzz "" "" fuzz
-stage "package" - "ci build:windows build:windows-x64 build" "" \
-  "run_tests ci -L package"
+stage "package" - "ci build:windows build:windows-x64 build" "" packages
 stage "packager build" - "" "" packager_build
 # Where long double is plain double, the renderer falls back to double: the
 # whole suite, and the same picture.
@@ -260,6 +259,16 @@ fuzz() {
   fi
   grep -e "^Done" -e "^stat::" build/fuzz/fuzz.log
   note "$(grep -o "^Done [0-9]* runs in [0-9]* second(s)" build/fuzz/fuzz.log)"
+}
+
+# The install layout and the Debian package from the native build (lintian
+# passes it), and the Windows zips and installers (installed, started and
+# uninstalled under Wine) from both Windows builds. A test that was killed
+# leaves its scratch folder (its Wine prefixes take a gigabyte or more):
+# none of an earlier run's is in use now.
+packages() {
+  rm -rf build/ci/package-scratch
+  run_tests ci -L package
 }
 
 # As a packager builds it: no tests, so neither GoogleTest nor Google
