@@ -47,6 +47,12 @@ std::vector<std::string> EnvironmentWith(
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) {
     const std::string assignment(*entry);
+    // The programs would choose the compositor of the desktop the tests run
+    // on, not the display a test gives them.
+    if (NameOf(assignment) == "WAYLAND_DISPLAY" ||
+        NameOf(assignment) == "WAYLAND_SOCKET") {
+      continue;
+    }
     bool overridden = false;
     for (const std::string& o : overrides) {
       overridden = overridden || NameOf(o) == NameOf(assignment);

@@ -20,6 +20,16 @@ unsigned long EveryChannelAt(const Visual& visual, unsigned long i) {
 
 }  // namespace
 
+Colormap ShownColormap(Display* display, int screen) {
+  int count = 0;
+  Colormap* installed =
+      XListInstalledColormaps(display, RootWindow(display, screen), &count);
+  const Colormap shown =
+      count > 0 ? installed[0] : DefaultColormap(display, screen);
+  if (installed) XFree(installed);
+  return shown;
+}
+
 ScreenColours ReadScreenColours(const std::string& display_name) {
   Display* display = XOpenDisplay(display_name.c_str());
   if (!display) throw std::runtime_error("cannot open display " + display_name);
@@ -37,8 +47,8 @@ ScreenColours ReadScreenColours(const std::string& display_name) {
       colours.cells[i].pixel =
           colours.direct_colour ? EveryChannelAt(*visual, i) : i;
     }
-    XQueryColors(display, DefaultColormap(display, screen),
-                 colours.cells.data(), static_cast<int>(colours.cells.size()));
+    XQueryColors(display, ShownColormap(display, screen), colours.cells.data(),
+                 static_cast<int>(colours.cells.size()));
   }
   XCloseDisplay(display);
   return colours;

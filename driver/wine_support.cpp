@@ -17,8 +17,11 @@ constexpr auto kKillTimeout = std::chrono::seconds(10);
 std::optional<int> RunWineserver(const std::string& prefix,
                                  const std::string& option,
                                  std::chrono::milliseconds timeout) {
-  ChildProcess server(Command{{"wineserver", option},
-                              EnvironmentWith({"WINEPREFIX=" + prefix})});
+  // The server's socket is in the prefix, where cmake/wine-run.sh has Wine
+  // keep it.
+  ChildProcess server(
+      Command{{"wineserver", option},
+              EnvironmentWith({"WINEPREFIX=" + prefix, "TMPDIR=" + prefix})});
   return server.WaitForExit(timeout);
 }
 
@@ -34,15 +37,14 @@ void PrepareWine(const WineSetup& setup) {
     throw std::runtime_error("no " + setup.exe +
                              ": build that Windows program first");
   }
-  // A console program that does nothing: wine-run.sh makes the prefix
-  // before it runs it, so that the window waits need not cover that.
-  ChildProcess nothing(
-      Command{{setup.wine_run, setup.arch, setup.prefix, "cmd", "/c", "exit"},
-              EnvironmentWith({})});
-  const std::optional<int> code = nothing.WaitForExit(kPrefixTimeout);
+  // wine-run.sh with no program makes the prefix, where it is not made
+  // yet, and nothing else: the window waits need not cover that.
+  ChildProcess make(
+      Command{{setup.wine_run, setup.arch, setup.prefix}, EnvironmentWith({})});
+  const std::optional<int> code = make.WaitForExit(kPrefixTimeout);
   if (code != 0) {
     throw std::runtime_error("cannot make the Wine prefix " + setup.prefix +
-                             ": " + nothing.Stderr());
+                             ": " + make.Stderr());
   }
   if (!WaitForWineToEnd(setup.prefix)) {
     throw std::runtime_error("Wine of the prefix " + setup.prefix +

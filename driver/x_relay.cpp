@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -37,8 +38,10 @@ constexpr std::uint8_t kGetInputFocus = 43;
 constexpr std::uint8_t kReply = 1;
 constexpr std::uint8_t kGenericEvent = 35;
 
+// The server's abstract socket (XServer starts it with no other), as
+// Xlib names it: a name with a leading NUL, not a file.
 std::string SocketOf(const std::string& server_display) {
-  return "/tmp/.X11-unix/X" +
+  return std::string(1, '\0') + "/tmp/.X11-unix/X" +
          server_display.substr(server_display.find(':') + 1);
 }
 
@@ -337,9 +340,12 @@ int ConnectToServer(const std::string& path) {
   if (fd < 0) return -1;
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  path.copy(address.sun_path, sizeof address.sun_path - 1);
+  const std::size_t length =
+      path.copy(address.sun_path, sizeof address.sun_path - 1);
+  // An abstract name is as long as it is, NULs and all.
   if (connect(fd, reinterpret_cast<const sockaddr*>(&address),
-              sizeof address) != 0) {
+              static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) +
+                                     length)) != 0) {
     close(fd);
     return -1;
   }

@@ -96,6 +96,10 @@ XServer::XServer(const XServerOptions& options) {
   std::vector<std::string> argv = {
       options.executable, "-displayfd", std::to_string(fds[1]), "-screen", "0",
       "1280x1024x" + std::to_string(options.depth), "-nolisten", "tcp",
+      // Clients reach it through its abstract socket, which is Linux's:
+      // no socket in /tmp/.X11-unix, which a server that is killed would
+      // leave behind.
+      "-nolisten", "unix",
       // Stay up when the program under test, the last other client, goes.
       "-noreset"};
   if (options.visual_class) {

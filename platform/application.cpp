@@ -1,18 +1,12 @@
 #include "platform/application.h"
 
 #include <cstdio>
-#include <cstdlib>
+
+#include "platform/exception.h"
 
 namespace platform {
 
 TApplication* Application = nullptr;
-
-void EndOnDesktopFailure(const char* line) noexcept {
-  std::fprintf(stderr, "%s\n", line);
-  std::fflush(stdout);
-  std::fflush(stderr);
-  std::_Exit(EXIT_FAILURE);
-}
 
 TApplication::~TApplication() {
   DestroyComponents();  // the forms go while the widget set still runs
@@ -57,8 +51,8 @@ void TApplication::Run() {
 }
 
 void TApplication::ShowException(const std::exception& error) {
-  std::fprintf(stderr, "%s\n", error.what());
-  widgets_.ShowError(widgets_.ApplicationTitle(), error.what());
+  std::fprintf(stderr, "%s\n", ErrorText(error));
+  widgets_.ShowError(widgets_.ApplicationTitle(), ErrorText(error));
 }
 
 }  // namespace platform

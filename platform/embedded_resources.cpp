@@ -11,6 +11,14 @@ std::span<const EmbeddedResource> g_table;
 
 std::span<const EmbeddedResource> EmbeddedResources() { return g_table; }
 
+std::optional<std::span<const std::uint8_t>> FindEmbeddedResource(
+    std::string_view name) {
+  for (const EmbeddedResource& resource : g_table) {
+    if (resource.name == name) return resource.data;
+  }
+  return std::nullopt;
+}
+
 EmbeddedResourceTable::EmbeddedResourceTable(
     std::span<const EmbeddedResource> table) {
   g_table = table;

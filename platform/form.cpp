@@ -1,5 +1,7 @@
 #include "platform/form.h"
 
+#include <algorithm>
+
 namespace platform {
 
 // A control's place on a form is the form's to keep: these are here.
@@ -42,7 +44,35 @@ void TForm::ControlTookFocus(TControl& control) {
 
 void TForm::SetActiveControl(TControl* control) {
   active_ = control;
+  if (Peer()) Peer()->FocusMoved();
   if (focus_listener_) focus_listener_->ActiveControlChanged(*this);
+}
+
+std::vector<ControlState> TForm::Controls() const {
+  std::vector<ControlState> states;
+  states.reserve(controls_.size());
+  for (const TControl* control : controls_) {
+    states.push_back({control, control->Role(), std::string(control->Text()),
+                      control->BoundsRect(), control->TabStop(),
+                      control->Focused()});
+  }
+  return states;
+}
+
+TControl* TForm::Placed(const void* control) const {
+  const auto placed = std::find(controls_.begin(), controls_.end(), control);
+  return placed == controls_.end() ? nullptr : *placed;
+}
+
+void TForm::Activate(const void* control) {
+  if (TControl* placed = Placed(control)) placed->Activate();
+}
+
+bool TForm::Focus(const void* control) {
+  TControl* placed = Placed(control);
+  if (!placed || !placed->TabStop()) return false;
+  placed->SetFocus();
+  return true;
 }
 
 void TForm::MakeWindow(WidgetSet& widgets) {

@@ -1,7 +1,6 @@
 #include "win32_button.h"
 
 #include "platform/exception.h"
-#include "win32_form.h"
 #include "win32_text.h"
 
 namespace platform::win32 {

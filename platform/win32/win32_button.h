@@ -2,11 +2,10 @@
 
 #include <windows.h>
 
+#include "pending_exception.h"
 #include "platform/widget_set.h"
 
 namespace platform::win32 {
-
-class PendingException;
 
 // A real BUTTON control, themed through the manifest. Its form passes the
 // BN_CLICKED it gets on to Clicked(); the button's own window procedure,

@@ -3,6 +3,7 @@
 #include "platform/exception.h"
 #include "win32_button.h"
 #include "win32_text.h"
+#include "window_owner.h"
 
 namespace platform::win32 {
 namespace {
@@ -115,15 +116,7 @@ std::unique_ptr<NativeButton> Win32Form::CreateButton(ButtonEvents& events) {
 
 LRESULT CALLBACK Win32Form::WindowProc(HWND window, UINT message, WPARAM wparam,
                                        LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-    auto* created = static_cast<Win32Form*>(create->lpCreateParams);
-    created->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(created));
-  }
-  auto* form =
-      reinterpret_cast<Win32Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* form = OwnerOf(window, message, lparam, &Win32Form::window_);
   if (!form) return DefWindowProcW(window, message, wparam, lparam);
   try {
     return form->OnMessage(message, wparam, lparam);

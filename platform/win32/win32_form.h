@@ -2,34 +2,13 @@
 
 #include <windows.h>
 
-#include <exception>
 #include <memory>
 #include <string_view>
-#include <utility>
 
+#include "pending_exception.h"
 #include "platform/widget_set.h"
 
 namespace platform::win32 {
-
-class Win32Button;
-
-// An exception thrown by a handler while Windows dispatches a message
-// cannot unwind through user32: the window procedure keeps it here, and
-// the message loop throws it again once the dispatch has returned.
-class PendingException {
- public:
-  // Keeps the exception being handled; the first one is what went wrong,
-  // later ones follow from it.
-  void Keep() {
-    if (!pending_) pending_ = std::current_exception();
-  }
-  void Rethrow() {
-    if (pending_) std::rethrow_exception(std::exchange(pending_, nullptr));
-  }
-
- private:
-  std::exception_ptr pending_;
-};
 
 // A top-level window with a sizeable frame, owned by the application
 // window, which holds the taskbar entry. Its paint box is a region of its
@@ -47,6 +26,8 @@ class Win32Form final : public NativeForm {
   void SetBounds(const Bounds& bounds) override;
   void SetCaption(std::string_view caption) override;
   void Show() override;
+  // Windows' own controls tell screen readers where the focus is.
+  void FocusMoved() override {}
   // A pixel is one SetPixel on the window's own device context; the
   // caller has clipped it to the area already.
   std::unique_ptr<NativePixels> PixelsOf(const Bounds& area) override;

@@ -7,6 +7,7 @@
 #include "platform/exception.h"
 #include "win32_form.h"
 #include "win32_text.h"
+#include "window_owner.h"
 
 namespace platform {
 
@@ -93,16 +94,9 @@ LRESULT CALLBACK Win32WidgetSet::ApplicationWindowProc(HWND window,
                                                        UINT message,
                                                        WPARAM wparam,
                                                        LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-    auto* created = static_cast<Win32WidgetSet*>(create->lpCreateParams);
-    created->application_window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(created));
-  }
   // Null before WM_NCCREATE, and once the widget set is going.
-  auto* widgets = reinterpret_cast<Win32WidgetSet*>(
-      GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* widgets = OwnerOf(window, message, lparam,
+                          &Win32WidgetSet::application_window_);
   if (!widgets) return DefWindowProcW(window, message, wparam, lparam);
   return widgets->OnApplicationMessage(message, wparam, lparam);
 }

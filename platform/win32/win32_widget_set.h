@@ -9,9 +9,23 @@
 
 namespace platform::win32 {
 
-// Windows' own windows, controls and resources. Every form is owned by the
-// application window, which holds the taskbar entry: it shows no more than
-// that, and only once a form shows.
+// The widget set on Windows' own windows, controls and resources (user32,
+// comctl32 6 through the manifest, gdi32). CreateWidgetSet makes one.
+//
+// What it implements:
+// - forms: top-level windows owned by a hidden application window, which
+//   holds the taskbar entry, shows no more than that, and only once a form
+//   shows; SetMainForm names the form that the taskbar's Close, restore and
+//   activation go to;
+// - buttons: real BUTTON controls, themed, Return clicking as Space does;
+// - pixels: SetPixel on the form's own device context;
+// - resources and the icon from the executable's resources, the error box
+//   a MessageBox;
+// - HandleMessage returns false on WM_QUIT: the session has ended ours.
+// What it leaves out: FocusMoved does nothing, since Windows' own controls
+// tell screen readers (MSAA, UI Automation) where the focus is; a failure
+// of the desktop under it never comes, so EndOnDesktopFailure is not
+// called.
 class Win32WidgetSet final : public WidgetSet {
  public:
   Win32WidgetSet();

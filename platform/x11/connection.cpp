@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "colormap.h"
 #include "platform/exception.h"
 #include "platform/widget_set.h"
 
@@ -25,8 +26,10 @@ std::vector<Connection*>& OpenConnections() {
   return open;
 }
 
-// The handlers run with Xlib's C code on the stack: they allocate nothing,
-// and end the program without going back into it.
+// The handlers run with Xlib's C code on the stack: they build their line
+// in buffers of their own and end the program without going back into it.
+// Only Xlib allocates, when XGetErrorDatabaseText first loads its error
+// database.
 [[noreturn]] void Fail(const Connection* connection, const char* what) {
   char line[512];
   std::snprintf(line, sizeof line, "%s: %s",
@@ -60,6 +63,16 @@ int OnProtocolError(Display* display, XErrorEvent* error) {
   Fail(connection, what);
 }
 
+// The screen number of a display name as it was typed, "4294967295" say,
+// not as Xlib's int has it, which wraps round.
+std::string ScreenAsTyped(std::string_view display_name) {
+  const std::string_view display =
+      display_name.substr(display_name.rfind(':') + 1);
+  const std::size_t dot = display.find('.');
+  return std::string(dot == std::string_view::npos ? "0"
+                                                   : display.substr(dot + 1));
+}
+
 Display* Open(std::string_view program) {
   // A write to a dead server then reaches Xlib's handler instead of killing
   // us without a word.
@@ -80,7 +93,7 @@ Display* Open(std::string_view program) {
     const std::string name = XDisplayName(nullptr);
     XCloseDisplay(display);
     throw Exception(std::string(program) + ": cannot open display \"" + name +
-                    "\" (no screen " + std::to_string(screen) + ")");
+                    "\" (no screen " + ScreenAsTyped(name) + ")");
   }
   return display;
 }
@@ -99,11 +112,16 @@ Atoms InternAtoms(Display* display) {
       const_cast<char*>("_NET_WM_WINDOW_TYPE"),
       const_cast<char*>("_NET_WM_WINDOW_TYPE_DIALOG"),
       const_cast<char*>("AT_SPI_BUS"),
+      const_cast<char*>("WM_STATE"),
+      const_cast<char*>("_NET_ACTIVE_WINDOW"),
+      const_cast<char*>("_NET_SUPPORTED"),
+      const_cast<char*>("_NET_SUPPORTING_WM_CHECK"),
   };
   Atom atoms[std::size(names)];
   XInternAtoms(display, names, std::size(names), False, atoms);
-  return {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5],
-          atoms[6], atoms[7], atoms[8], atoms[9], atoms[10]};
+  return {atoms[0],  atoms[1],  atoms[2],  atoms[3],  atoms[4],
+          atoms[5],  atoms[6],  atoms[7],  atoms[8],  atoms[9],
+          atoms[10], atoms[11], atoms[12], atoms[13], atoms[14]};
 }
 
 // What a modal window keeps from the rest: clicks, keys and close requests.
@@ -129,6 +147,7 @@ Connection::Connection(std::string_view program)
   // The handlers name the program from here on.
   OpenConnections().push_back(this);
   screen_ = DefaultScreen(display_);
+  colormap_ = ProgramColormap(display_, screen_);
   atoms_ = InternAtoms(display_);
   // A held key then gives presses and one release at the end, not a
   // release and a press per repeat. Where the server cannot, Dispatch
@@ -165,6 +184,11 @@ void Connection::Add(Window window, Window top_level, EventTarget& target) {
 }
 
 void Connection::Remove(Window window) { entries_.erase(window); }
+
+void Connection::Destroy(Window window) {
+  Remove(window);
+  if (!IsDestroyed(window)) XDestroyWindow(display_, window);
+}
 
 void Connection::SelectRootEvents(long mask) {
   root_events_ |= mask;
@@ -240,11 +264,13 @@ void Connection::Dispatch(XEvent& event) {
   entry->second.target->OnEvent(event);
 }
 
-void Connection::NoteDestroyed(Window top_level) {
-  const auto entry = entries_.find(top_level);
-  if (entry == entries_.end() || entry->second.top_level != top_level) return;
-  for (const auto& [window, inside] : entries_) {
-    if (inside.top_level == top_level) destroyed_.insert(window);
+void Connection::NoteDestroyed(Window window) {
+  const auto entry = entries_.find(window);
+  if (entry == entries_.end()) return;
+  destroyed_.insert(window);
+  if (entry->second.top_level != window) return;
+  for (const auto& [inner, inside] : entries_) {
+    if (inside.top_level == window) destroyed_.insert(inner);
   }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <X11/Xlib.h>
-#include <poll.h>
 
 #include <chrono>
 #include <string>
@@ -10,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "atspi/host.h"
 #include "destroy_watch.h"
 
 namespace platform::x11 {
@@ -27,6 +27,10 @@ struct Atoms {
   Atom net_wm_window_type;
   Atom net_wm_window_type_dialog;
   Atom at_spi_bus;
+  Atom wm_state;
+  Atom net_active_window;
+  Atom net_supported;
+  Atom net_supporting_wm_check;
 };
 
 // Anything of ours that owns a window and handles its events.
@@ -36,21 +40,6 @@ class EventTarget {
 
  protected:
   ~EventTarget() = default;
-};
-
-// Something besides the X server that the event loop serves: the file
-// descriptors it waits on are polled together with the server's.
-class LoopSource {
- public:
-  // Adds the descriptors to wait on; returns how long the wait may last at
-  // most, in milliseconds, or -1 for as long as it takes.
-  virtual int Prepare(std::vector<pollfd>& fds) = 0;
-  // Runs after each wait, whatever ended it. It may make X requests and
-  // round trips, and run the program's handlers.
-  virtual void Process() = 0;
-
- protected:
-  ~LoopSource() = default;
 };
 
 // The connection to the X server, the screen every window goes on, and the
@@ -73,19 +62,25 @@ class Connection {
   int screen() const { return screen_; }
   Window root() const { return RootWindow(display_, screen_); }
   Visual* visual() const { return DefaultVisual(display_, screen_); }
-  Colormap colormap() const { return DefaultColormap(display_, screen_); }
+  // The colormap of all our windows (ProgramColormap).
+  Colormap colormap() const { return colormap_; }
   const Atoms& atoms() const { return atoms_; }
 
-  // `top_level` is the window's top-level (itself for a top-level).
+  // `top_level` is the window's top-level (itself for a top-level). The
+  // window must select StructureNotifyMask, so that its destruction by
+  // another client is known.
   void Add(Window window, Window top_level, EventTarget& target);
   void Remove(Window window);
+  // Removes the window and destroys it, unless another client has.
+  void Destroy(Window window);
 
   // Adds to the events selected on the root window, which go to the target
   // added for it.
   void SelectRootEvents(long mask);
 
-  // Served beside the server while it is set; null for none.
-  void SetLoopSource(LoopSource* source) { source_ = source; }
+  // Served beside the server while it is set; null for none. It may make
+  // X requests and round trips.
+  void SetLoopSource(atspi::LoopSource* source) { source_ = source; }
   // Whether input meant for that top-level is handled now: false while
   // another top-level is modal.
   bool TakesInput(Window top_level) const {
@@ -107,13 +102,11 @@ class Connection {
   // handlers and hooks the display alone.
   static Connection* Of(Display* display);
 
-  // Another client destroyed that top-level of ours, and with it every
-  // window inside it, as the server's DestroyNotify says; the window's
-  // owner ends as closed once the event is dispatched. Until then, and
-  // after, their errors are dropped, and the owners ask the server to free
-  // nothing of them again.
-  void NoteDestroyed(Window top_level);
-  bool IsDestroyed(Window window) const;
+  // That window of ours is gone, as the server's DestroyNotify says, and
+  // with a top-level every window inside it: its errors are dropped from
+  // now on, and Destroy asks the server for nothing of it. A window we
+  // destroy ourselves has been removed first, and is no longer ours.
+  void NoteDestroyed(Window window);
   // Whether the error comes of such a window, its DestroyNotify read but
   // maybe not yet dispatched: a request on that window or one inside it,
   // or text drawn there through the Render picture the server freed with
@@ -164,6 +157,7 @@ class Connection {
   // the way from the server.
   static constexpr std::chrono::milliseconds kRepeatPressWait{50};
 
+  bool IsDestroyed(Window window) const;
   bool IsProtocol(const XEvent& event, Atom protocol) const;
   bool IsAutoRepeatRelease(const XEvent& event);
   // Whether an event is queued, or comes within `wait`.
@@ -176,6 +170,7 @@ class Connection {
   std::string program_;
   Display* display_;
   int screen_ = 0;
+  Colormap colormap_ = None;
   Atoms atoms_{};
   bool detectable_auto_repeat_ = false;
   std::unordered_map<Window, Entry> entries_;
@@ -184,7 +179,7 @@ class Connection {
   int bad_picture_ = -1;  // Render's error code, where the server has it
   Window modal_ = None;
   long root_events_ = NoEventMask;
-  LoopSource* source_ = nullptr;
+  atspi::LoopSource* source_ = nullptr;
   DestroyWatch destroy_watch_;
   // The error an ExpectedError lets through, and whether it came.
   int expected_request_ = -1;

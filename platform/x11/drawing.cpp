@@ -6,8 +6,9 @@
 #include <utility>
 
 #include "drawn/latin1.h"
+#include "drawn/ui_font.h"
 #include "platform/exception.h"
-#include "top_level.h"
+#include "posix/program_identity.h"
 
 namespace platform::x11 {
 
@@ -48,45 +49,12 @@ const XColor& NearestEntry(std::span<const XColor> entries, Rgb colour) {
   return *best;
 }
 
-unsigned long DirectColorProbe(const ChannelMasks& masks, unsigned long index) {
-  unsigned long pixel = 0;
-  for (const unsigned long mask : {masks.red, masks.green, masks.blue}) {
-    if (mask == 0) continue;
-    const int shift = std::countr_zero(mask);
-    if (index <= mask >> shift) pixel |= index << shift;
-  }
-  return pixel;
-}
-
-unsigned long NearestDirectPixel(const ChannelMasks& masks,
-                                 std::span<const XColor> probes, Rgb colour) {
-  const auto channel = [&](unsigned long mask, unsigned short XColor::*entry,
-                           unsigned value) {
-    if (mask == 0) return 0ul;
-    const int shift = std::countr_zero(mask);
-    const std::size_t entries =
-        std::min<std::size_t>(probes.size(), (mask >> shift) + 1);
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < entries; ++i) {
-      if (Difference(probes[i].*entry, value) <
-          Difference(probes[best].*entry, value)) {
-        best = i;
-      }
-    }
-    return static_cast<unsigned long>(best) << shift;
-  };
-  return channel(masks.red, &XColor::red, colour.r) |
-         channel(masks.green, &XColor::green, colour.g) |
-         channel(masks.blue, &XColor::blue, colour.b);
-}
-
 ColourMap::ColourMap(const Connection& connection)
     : connection_(connection),
-      true_colour_(connection.visual()->c_class == TrueColor),
+      masks_make_pixels_(connection.visual()->c_class == TrueColor ||
+                         connection.visual()->c_class == DirectColor),
       pseudo_colour_(connection.visual()->c_class == PseudoColor),
-      direct_colour_(connection.visual()->c_class == DirectColor),
-      masks_{connection.visual()->red_mask, connection.visual()->green_mask,
-             connection.visual()->blue_mask},
+      masks_(MasksOf(*connection.visual())),
       own_cells_(connection) {}
 
 ColourMap::~ColourMap() {
@@ -98,7 +66,7 @@ ColourMap::~ColourMap() {
 
 unsigned long ColourMap::Pixel(TColor colour) {
   const Rgb rgb = SplitColor(colour);
-  if (true_colour_) return TrueColorPixel(masks_, rgb);
+  if (masks_make_pixels_) return TrueColorPixel(masks_, rgb);
   const auto known = pixels_.find(colour);
   if (known != pixels_.end()) return known->second;
   const unsigned long pixel = Allocate(rgb);
@@ -109,7 +77,11 @@ unsigned long ColourMap::Pixel(TColor colour) {
 unsigned long ColourMap::Allocate(Rgb colour) {
   if (pseudo_colour_) {
     const std::optional<unsigned long> stored = own_cells_.Store(colour);
-    return stored ? *stored : Nearest(colour);
+    if (stored) return *stored;
+    if (!own_cells_.Map().empty()) {
+      return NearestEntry(own_cells_.Map(), colour).pixel;
+    }
+    return Nearest(colour);
   }
   XColor cell{};
   cell.red = static_cast<unsigned short>(colour.r * 257);
@@ -127,15 +99,11 @@ unsigned long ColourMap::Allocate(Rgb colour) {
 
 unsigned long ColourMap::Nearest(Rgb colour) {
   if (cells_.empty()) {
-    // map_entries is the size of each channel's table on DirectColor.
     cells_.resize(static_cast<std::size_t>(connection_.visual()->map_entries));
-    for (std::size_t i = 0; i < cells_.size(); ++i) {
-      cells_[i].pixel = direct_colour_ ? DirectColorProbe(masks_, i) : i;
-    }
+    for (std::size_t i = 0; i < cells_.size(); ++i) cells_[i].pixel = i;
     XQueryColors(connection_.display(), connection_.colormap(), cells_.data(),
                  static_cast<int>(cells_.size()));
   }
-  if (direct_colour_) return NearestDirectPixel(masks_, cells_, colour);
   return NearestEntry(cells_, colour).pixel;
 }
 
@@ -206,8 +174,8 @@ void PenCache::Clip(GC gc, std::uint64_t& clipped, const PenClip& clip) {
 
 namespace {
 
-constexpr const char* kFamily = "sans-serif";
-constexpr double kPixelSize = 12;
+using drawn::kUiFontFamily;
+using drawn::kUiFontPixelSize;
 
 XftFont* OpenXft(const Connection& connection) {
   // The Render extension blends into a colormapped visual with colours of
@@ -215,9 +183,10 @@ XftFont* OpenXft(const Connection& connection) {
   // whole-pixel glyphs go through the core protocol in our own colour cells.
   const Bool blend = connection.visual()->c_class == TrueColor;
   return XftFontOpen(connection.display(), connection.screen(), XFT_FAMILY,
-                     XftTypeString, kFamily, XFT_PIXEL_SIZE, XftTypeDouble,
-                     kPixelSize, XFT_ANTIALIAS, XftTypeBool, blend, XFT_RENDER,
-                     XftTypeBool, blend, nullptr);
+                     XftTypeString, kUiFontFamily, XFT_PIXEL_SIZE,
+                     XftTypeDouble, kUiFontPixelSize, XFT_ANTIALIAS,
+                     XftTypeBool, blend, XFT_RENDER, XftTypeBool, blend,
+                     nullptr);
 }
 
 }  // namespace
@@ -227,8 +196,9 @@ UiFont::UiFont(const Connection& connection)
   if (xft_) return;
   core_ = XLoadQueryFont(display_, "fixed");
   if (!core_) {
-    throw Exception(ThisProgram().res_name + ": fontconfig has no font for " +
-                    kFamily + ", and the X server has no \"fixed\"");
+    throw Exception(posix::ThisProgram().res_name +
+                    ": fontconfig has no font for " + kUiFontFamily +
+                    ", and the X server has no \"fixed\"");
   }
 }
 

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "colormap.h"
 #include "colour_cells.h"
 #include "connection.h"
 #include "drawn/button_look.h"
@@ -21,10 +22,6 @@ namespace platform::x11 {
 
 using drawn::kButtonFace;
 
-struct ChannelMasks {
-  unsigned long red, green, blue;
-};
-
 // The pixel value of a TrueColor visual nearest to `colour`: each channel
 // rounded to the nearest level its mask can hold. 8-bit channels are exact.
 unsigned long TrueColorPixel(const ChannelMasks& masks, Rgb colour);
@@ -33,23 +30,13 @@ unsigned long TrueColorPixel(const ChannelMasks& masks, Rgb colour);
 // differences) from `colour`. `entries` must not be empty.
 const XColor& NearestEntry(std::span<const XColor> entries, Rgb colour);
 
-// A DirectColor pixel is an index into each channel's own table. This one
-// has `index` in every channel that has that many entries, 0 in the rest:
-// reading back pixels 0, 1, 2 ... of this kind reads all three tables.
-unsigned long DirectColorProbe(const ChannelMasks& masks, unsigned long index);
-
-// The DirectColor pixel nearest to `colour` channel by channel, the
-// tables as the probes read them: entry i of the red one is
-// `probes[i].red`, and so on.
-unsigned long NearestDirectPixel(const ChannelMasks& masks,
-                                 std::span<const XColor> probes, Rgb colour);
-
 // Turns colours into pixel values of the default visual. TrueColor takes
-// them from the channel masks. PseudoColor stores each new colour in a
-// cell of our own (ColourCells), without a round trip; other colormapped
-// visuals (DirectColor, GrayScale) share read-only cells, allocated once
-// per colour. Once the colormap is full, the nearest colour it holds
-// stands in.
+// them from the channel masks, and so does DirectColor, whose colormap of
+// our own holds the ramps that make its pixels mean the same. PseudoColor
+// stores each new colour in a cell of our own (ColourCells), without a
+// round trip; other colormapped visuals (GrayScale, the static ones) share
+// read-only cells, allocated once per colour. Once the colormap is full,
+// the nearest colour it holds stands in.
 class ColourMap {
  public:
   explicit ColourMap(const Connection& connection);
@@ -64,15 +51,15 @@ class ColourMap {
   unsigned long Nearest(Rgb colour);
 
   const Connection& connection_;
-  const bool true_colour_;
+  // TrueColor or DirectColor: pixels made of the channel masks.
+  const bool masks_make_pixels_;
   const bool pseudo_colour_;
-  const bool direct_colour_;
   const ChannelMasks masks_;
   std::unordered_map<TColor, unsigned long> pixels_;
   ColourCells own_cells_;
   std::vector<unsigned long> allocated_;
-  // The colormap's cells (DirectColor: its probes), read the first time it
-  // turns out to be full.
+  // The colormap's cells, read the first time it turns out to be full; on
+  // PseudoColor own_cells_ has them.
   std::vector<XColor> cells_;
 };
 

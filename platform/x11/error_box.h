@@ -8,10 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "accessible_windows.h"
-#include "atspi_tree.h"
+#include "atspi/accessible_windows.h"
+#include "atspi/bridge.h"
 #include "connection.h"
 #include "drawing.h"
+#include "drawn/message_layout.h"
 #include "platform/widget_set.h"
 #include "push_button.h"
 #include "top_level.h"
@@ -24,7 +25,7 @@ namespace platform::x11 {
 class ErrorBox final : private TopLevelEvents, private ButtonEvents {
  public:
   ErrorBox(Connection& connection, Painter& painter, WindowGroup& group,
-           AtspiTree& accessibility, std::string_view title,
+           atspi::Bridge& accessibility, std::string_view title,
            std::string_view text);
   ~ErrorBox();
   ErrorBox(const ErrorBox&) = delete;
@@ -36,11 +37,9 @@ class ErrorBox final : private TopLevelEvents, private ButtonEvents {
  private:
   void CloseRequested() override { dismissed_ = true; }
   void Destroyed() override { dismissed_ = true; }
-  bool TakeKey(const XKeyEvent& event) override;
+  bool TakeKey(KeySym keysym, bool pressed) override;
   void Exposed(const XExposeEvent& event) override;
-  void FocusChanged(const XFocusChangeEvent& event) override {
-    accessible_->FocusEvent(event);
-  }
+  atspi::AccessibleTopLevel& Accessible() override { return *accessible_; }
   void Clicked() override { dismissed_ = true; }
   // Its one control has the focus throughout.
   void GotFocus() override {}
@@ -49,13 +48,13 @@ class ErrorBox final : private TopLevelEvents, private ButtonEvents {
   Connection& connection_;
   Painter& painter_;
   Display* display_;
-  std::vector<std::string> lines_;
+  drawn::MessageLayout layout_;
   Bounds bounds_;
   TopLevel top_;
   const Window window_;
   XftDraw* text_;
   std::unique_ptr<PushButton> ok_;
-  std::unique_ptr<AccessibleAlert> accessible_;
+  std::unique_ptr<atspi::AccessibleAlert> accessible_;
   bool focus_taken_ = false;
   bool dismissed_ = false;
 };

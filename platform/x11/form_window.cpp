@@ -1,5 +1,7 @@
 #include "form_window.h"
 
+#include "window_properties.h"
+
 namespace platform::x11 {
 namespace {
 
@@ -37,7 +39,7 @@ class WindowPixels final : public NativePixels {
 }  // namespace
 
 FormWindow::FormWindow(Connection& connection, Painter& painter,
-                       WindowGroup& group, AtspiTree& accessibility,
+                       WindowGroup& group, atspi::Bridge& accessibility,
                        FormEvents& events)
     : connection_(connection),
       painter_(painter),
@@ -46,7 +48,7 @@ FormWindow::FormWindow(Connection& connection, Painter& painter,
       top_(connection, group, {0, 0, 1, 1}, painter.Pixel(kButtonFace), 0,
            *this),
       window_(top_.window()),
-      accessible_(accessibility, window_, events.Form()) {}
+      accessible_(accessibility, top_, events) {}
 
 void FormWindow::SetBounds(const Bounds& bounds) {
   const Bounds sane = SaneBounds(bounds);
@@ -58,6 +60,7 @@ void FormWindow::SetBounds(const Bounds& bounds) {
 
 void FormWindow::SetCaption(std::string_view caption) {
   SetTitle(connection_, window_, caption);
+  accessible_.SetName(caption);
 }
 
 void FormWindow::Show() {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string_view>
 
-#include "accessible_windows.h"
-#include "atspi_tree.h"
+#include "atspi/accessible_windows.h"
+#include "atspi/bridge.h"
 #include "connection.h"
 #include "drawing.h"
 #include "platform/widget_set.h"
@@ -20,11 +20,12 @@ namespace platform::x11 {
 class FormWindow final : public NativeForm, private TopLevelEvents {
  public:
   FormWindow(Connection& connection, Painter& painter, WindowGroup& group,
-             AtspiTree& accessibility, FormEvents& events);
+             atspi::Bridge& accessibility, FormEvents& events);
 
   void SetBounds(const Bounds& bounds) override;
   void SetCaption(std::string_view caption) override;
   void Show() override;
+  void FocusMoved() override { accessible_.FocusMoved(); }
   // A pixel is one XDrawPoint with the colour's own GC, clipped to the
   // area: Xlib queues it, and points of one colour in a row share a
   // request.
@@ -35,9 +36,7 @@ class FormWindow final : public NativeForm, private TopLevelEvents {
   void CloseRequested() override { events_.CloseRequested(); }
   // Gone as closed: the form ends, and its window with it.
   void Destroyed() override { events_.CloseRequested(); }
-  void FocusChanged(const XFocusChangeEvent& event) override {
-    accessible_.FocusEvent(event);
-  }
+  atspi::AccessibleTopLevel& Accessible() override { return accessible_; }
 
   Connection& connection_;
   Painter& painter_;
@@ -45,7 +44,7 @@ class FormWindow final : public NativeForm, private TopLevelEvents {
   Display* display_;
   TopLevel top_;
   const Window window_;
-  AccessibleForm accessible_;
+  atspi::AccessibleForm accessible_;
 };
 
 }  // namespace platform::x11

@@ -84,8 +84,7 @@ IconPixmaps MakeIconPixmaps(const Connection& connection,
     std::free(pixels);
     return {};
   }
-  const ChannelMasks masks{visual->red_mask, visual->green_mask,
-                           visual->blue_mask};
+  const ChannelMasks masks = MasksOf(*visual);
   // The mask as a bitmap: rows padded to bytes, the first pixel the lowest
   // bit.
   const std::size_t stride = (width + 7) / 8;

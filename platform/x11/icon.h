@@ -6,7 +6,7 @@
 
 #include "connection.h"
 #include "drawn/icon_image.h"
-#include "top_level.h"
+#include "window_properties.h"
 
 namespace platform::x11 {
 

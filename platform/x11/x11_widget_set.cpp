@@ -9,29 +9,20 @@
 #include "icon.h"
 #include "platform/embedded_resources.h"
 #include "platform/exception.h"
-#include "standard_streams.h"
+#include "posix/program_identity.h"
 
-namespace platform {
-
-std::unique_ptr<WidgetSet> CreateWidgetSet() {
-  x11::OpenClosedStandardStreams();
-  return std::make_unique<x11::X11WidgetSet>();
-}
-
-namespace x11 {
+namespace platform::x11 {
 
 X11WidgetSet::X11WidgetSet()
-    : connection_(ThisProgram().res_name),
+    : connection_(posix::ThisProgram().res_name),
       painter_(connection_),
       group_(connection_),
-      accessibility_(connection_) {}
+      atspi_host_(connection_),
+      accessibility_(atspi_host_, posix::ThisProgram().title) {}
 
 std::optional<std::span<const std::uint8_t>> X11WidgetSet::ResourceData(
     std::string_view name) {
-  for (const EmbeddedResource& resource : EmbeddedResources()) {
-    if (resource.name == name) return resource.data;
-  }
-  return std::nullopt;
+  return FindEmbeddedResource(name);
 }
 
 bool X11WidgetSet::LoadApplicationIcon(std::string_view name) {
@@ -65,12 +56,13 @@ bool X11WidgetSet::HandleMessage() {
   return true;
 }
 
-std::string X11WidgetSet::ApplicationTitle() { return ThisProgram().title; }
+std::string X11WidgetSet::ApplicationTitle() {
+  return posix::ThisProgram().title;
+}
 
 void X11WidgetSet::ShowError(std::string_view title, std::string_view text) {
   ErrorBox box(connection_, painter_, group_, accessibility_, title, text);
   box.Run();
 }
 
-}  // namespace x11
-}  // namespace platform
+}  // namespace platform::x11

@@ -4,9 +4,12 @@
 // colormap, which the picture's 250-odd blues fill, and from then on the
 // nearest colour the colormap holds stands in; so it does for every blue
 // when another client has taken all the free cells before the Draw.
-// DirectColor has a table for each channel: 24-bit shows the picture
-// exactly, 16-bit and 8-bit each channel's nearest entry once the blue
-// table is full. On each the program keeps running and the Draw button's
+// DirectColor has a table for each channel, which the program fills with
+// even ramps in a colormap of its own: 24-bit shows the picture exactly,
+// 16-bit and 8-bit each channel's nearest level, as TrueColor of the same
+// bits would. Each picture is read through the colormap the screen shows,
+// and its error against the exact one bounded where the display's levels
+// are even. On each the program keeps running and the Draw button's
 // caption stays legible.
 #include <gtest/gtest.h>
 
@@ -177,12 +180,23 @@ class Showable {
   std::map<platform::TColor, Showing> cache_;
 };
 
+// How far a pixel shown is off the one wanted: the largest difference of a
+// channel.
+int Error(platform::TColor shown, platform::TColor wanted) {
+  const platform::Rgb a = platform::SplitColor(shown);
+  const platform::Rgb b = platform::SplitColor(wanted);
+  return std::max(
+      {std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
 // Empty when each pixel shown is one the screen may rightly show for the
 // one wanted there, and is pure blue where a pure blue is wanted and the
 // screen has any (or, unless `any_blue`, the nearest colours include one);
-// else how many are not, and the first.
+// else how many are not, and the first. Where the program spreads its
+// colormap cells over the colours, a cell standing for several, a colour
+// within `spread` of the one wanted is right as well (-1: none is).
 std::string Mismatches(const Image& shown, const Image& wanted,
-                       Showable& showable, bool any_blue) {
+                       Showable& showable, bool any_blue, int spread) {
   const bool has_blue = showable.HasPureBlue();
   int wrong = 0, tinted = 0;
   std::string first;
@@ -190,7 +204,8 @@ std::string Mismatches(const Image& shown, const Image& wanted,
     for (int x = 0; x < shown.width; ++x) {
       const platform::TColor want = wanted.At(x, y), got = shown.At(x, y);
       const std::set<platform::TColor>& may = showable.For(want).colours;
-      const bool right = may.contains(got);
+      const bool right =
+          may.contains(got) || (spread >= 0 && Error(got, want) <= spread);
       const bool blue =
           PureBlue(got) || !PureBlue(want) ||
           !(any_blue ? has_blue
@@ -268,7 +283,30 @@ struct DepthCase {
   bool direct_colour;
   // The picture exactly as drawn, which 8 bits a channel can show.
   bool exact;
+  // The most any channel of a pixel shown may be off the exact picture's:
+  // half a step of the display's levels where they are even; on
+  // PseudoColor with free cells, where the program spreads those it gets
+  // over the colours, what that spreading promises; -1 where the colormap,
+  // shared, promises nothing.
+  int max_error;
+  // That spreading: a pixel may show a colour within max_error of the one
+  // wanted in place of the nearest the colormap holds.
+  bool spread = false;
 };
+
+// PseudoColor, the default colormap's free cells spread over the
+// picture's 257 colours: within 8 of each.
+constexpr DepthCase kDepth8{"Depth8", 8, false, false, false, 8, true};
+
+// How far each pixel shown is off the one wanted, least first.
+std::vector<int> Errors(const Image& shown, const Image& wanted) {
+  std::vector<int> errors;
+  for (std::size_t i = 0; i < shown.pixels.size(); ++i) {
+    errors.push_back(Error(shown.pixels[i], wanted.pixels[i]));
+  }
+  std::sort(errors.begin(), errors.end());
+  return errors;
+}
 
 class DisplayDepthTest : public ProgramCaseTest<DepthCase> {
  protected:
@@ -286,7 +324,8 @@ class DisplayDepthTest : public ProgramCaseTest<DepthCase> {
     const auto shown = [&] {
       Showable showable(ReadScreenColours(sphere().server.DisplayName()));
       mismatches = Mismatches(sphere().ReadDrawingArea(), DrawnPicture(),
-                              showable, !TestCase().full_colormap);
+                              showable, !TestCase().full_colormap,
+                              TestCase().spread ? TestCase().max_error : -1);
       return mismatches.empty();
     };
     WaitUntil([&] { return shown() && (sphere().CatchUp(), shown()); },
@@ -314,6 +353,15 @@ TEST_P(DisplayDepthTest, ShowsTheNearestPictureAndALegibleButton) {
   EXPECT_EQ(WaitForNearestPicture(), "");
   if (TestCase().exact) {
     EXPECT_EQ(Differences(sphere().ReadDrawingArea(), DrawnPicture()), "");
+  }
+  // The error's spread over the picture's pixels, and its bound.
+  const std::vector<int> errors =
+      Errors(sphere().ReadDrawingArea(), DrawnPicture());
+  RecordProperty("error_median", errors[errors.size() / 2]);
+  RecordProperty("error_90th_percentile", errors[errors.size() * 9 / 10]);
+  RecordProperty("error_max", errors.back());
+  if (TestCase().max_error >= 0) {
+    EXPECT_LE(errors.back(), TestCase().max_error);
   }
 
   // How many of the picture's colours a colormap came to hold as they are.
@@ -347,25 +395,28 @@ INSTANTIATE_TEST_SUITE_P(
     Displays, DisplayDepthTest,
     testing::Combine(
         testing::Values(kLinuxProgram, kArm64Program),
-        testing::Values(DepthCase{"Depth24", 24, false, false, true},
-                        DepthCase{"Depth16", 16, false, false, false},
-                        DepthCase{"Depth8", 8, false, false, false},
-                        DepthCase{"Depth8FullColormap", 8, true, false, false},
-                        DepthCase{"DirectColor24", 24, false, true, true},
-                        DepthCase{"DirectColor16", 16, false, true, false},
-                        DepthCase{"DirectColor8", 8, false, true, false})),
+        // 5 bits of blue at depth 16 hold every value within 4 (255 / 31
+        // / 2), 2 bits at depth 8 within 42.
+        testing::Values(
+            DepthCase{"Depth24", 24, false, false, true, 0},
+            DepthCase{"Depth16", 16, false, false, false, 4}, kDepth8,
+            DepthCase{"Depth8FullColormap", 8, true, false, false, -1},
+            DepthCase{"DirectColor24", 24, false, true, true, 0},
+            DepthCase{"DirectColor16", 16, false, true, false, 4},
+            DepthCase{"DirectColor8", 8, false, true, false, 42})),
     ProgramCaseName());
 
 // Over a link with 20 ms each way, on PseudoColor. The first Draw takes
-// some 185 colour cells; were each a round trip, it would take 7 s, against
-// a later one's 0.16 s. Within three times a later Draw, it may wait 0.32 s
-// longer: 8 round trips of 40 ms more than a later Draw's (Xlib syncs now
-// and then to keep its request numbers apart). Counted by the relay, not
-// timed: a Draw's time on a busy machine says little.
+// some 185 colour cells, in blocks each asked for ahead, as the one before
+// is taken into use; and the colormap, once full, is read together with the
+// block that found it so. It waits on at most one round trip more than a
+// later Draw: Xlib syncs now and then to keep its request numbers apart,
+// which may fall one more time in either. Counted by the relay, not timed:
+// a Draw's time on a busy machine says little.
 class SlowLinkDepthTest : public DisplayDepthTest {
  protected:
   static constexpr std::chrono::milliseconds kDelay{20};
-  static constexpr long kExtraRoundTrips = 8;
+  static constexpr long kExtraRoundTrips = 1;
 
   SphereOptions Options() const override {
     SphereOptions options = DisplayDepthTest::Options();
@@ -389,7 +440,7 @@ class SlowLinkDepthTest : public DisplayDepthTest {
   }
 };
 
-TEST_P(SlowLinkDepthTest, TheFirstDrawWaitsOnAFewRoundTripsMore) {
+TEST_P(SlowLinkDepthTest, TheFirstDrawWaitsOnAtMostOneRoundTripMore) {
   const long first = RoundTripsOfADraw("first");
   // What the Draw showed goes; the next Draw has every colour already.
   sphere().x.Destroy(sphere().x.Cover(sphere().DrawingArea(), kCoverColour));
@@ -400,12 +451,11 @@ TEST_P(SlowLinkDepthTest, TheFirstDrawWaitsOnAFewRoundTripsMore) {
   RecordProperty("later_draw_round_trips", static_cast<int>(later));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SlowLinks, SlowLinkDepthTest,
-    testing::Combine(testing::Values(kLinuxProgram, kArm64Program),
-                     testing::Values(DepthCase{"Depth8", 8, false, false,
-                                               false})),
-    ProgramCaseName());
+INSTANTIATE_TEST_SUITE_P(SlowLinks, SlowLinkDepthTest,
+                         testing::Combine(testing::Values(kLinuxProgram,
+                                                          kArm64Program),
+                                          testing::Values(kDepth8)),
+                         ProgramCaseName());
 
 }  // namespace
 }  // namespace e2e

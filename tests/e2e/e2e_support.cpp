@@ -1,10 +1,17 @@
 #include "e2e/e2e_support.h"
 
 #include <X11/keysym.h>
+#include <fcntl.h>
+#include <sys/file.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 
 #include "driver/wait.h"
 #include "driver/wine_support.h"
@@ -12,11 +19,48 @@
 namespace e2e {
 namespace {
 
-const WineSetup kWine32{WINE_RUN, "win32", WINE32_PREFIX, ""};
-const WineSetup kWine64{WINE_RUN, "win64", WINE64_PREFIX, ""};
+// Which prefix of the pool of `resource` ctest handed this test: "id:N,..."
+// in the variables that RESOURCE_GROUPS sets; the first outside ctest.
+std::string PoolSlot(const std::string& resource) {
+  const char* groups = std::getenv("CTEST_RESOURCE_GROUP_COUNT");
+  for (int group = 0; groups && group < std::atoi(groups); ++group) {
+    const std::string name = "CTEST_RESOURCE_GROUP_" + std::to_string(group);
+    const char* type = std::getenv(name.c_str());
+    if (!type || type != resource) continue;
+    std::string upper = resource;
+    for (char& c : upper) c = static_cast<char>(std::toupper(c));
+    const char* given = std::getenv((name + "_" + upper).c_str());
+    const std::string slot = given ? given : "";
+    if (slot.starts_with("id:")) return slot.substr(3, slot.find(',') - 3);
+  }
+  return "0";
+}
+
+// The prefix of the pool that this test has to itself, a Wine server of
+// its own. A lock on it, held while the process lives, makes a test that
+// ctest did not hand the prefix (one run by hand, or a second ctest) wait
+// its turn.
+WineSetup PooledPrefix(const char* arch, const std::string& resource,
+                       const std::string& pool) {
+  WineSetup setup{WINE_RUN, arch, pool + "-" + PoolSlot(resource), ""};
+  const std::string lock = setup.prefix + ".in-use";
+  const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0 || flock(fd, LOCK_EX) != 0) {
+    throw std::runtime_error("cannot lock " + lock + ": " +
+                             std::strerror(errno));
+  }
+  return setup;
+}
 
 const WineSetup& WineOf(ProgramKind kind) {
-  return kind == ProgramKind::kWine64 ? kWine64 : kWine32;
+  if (kind == ProgramKind::kWine64) {
+    static const WineSetup wine64 =
+        PooledPrefix("win64", "wine64", WINE64_PREFIX);
+    return wine64;
+  }
+  static const WineSetup wine32 =
+      PooledPrefix("win32", "wine32", WINE32_PREFIX);
+  return wine32;
 }
 
 // Where a build keeps its programs, and the preset that makes it.

@@ -37,9 +37,9 @@ enum class Dismissal { kReturn, kClickOnOk, kCloseRequest };
 void Dismiss(XSession& x, Window box, Dismissal how);
 
 // The programs the table of tests runs: the Linux one; the 32-bit and the
-// 64-bit Windows ones, each under Wine in a prefix of its own; and the
-// arm64 Linux one through qemu. The case names say how, for ctest to run
-// them apart (the tests of one Wine prefix run one at a time).
+// 64-bit Windows ones, each under Wine; and the arm64 Linux one through
+// qemu. The case names say how, for ctest to run them apart (each Wine
+// test takes a prefix of its width's pool).
 enum class ProgramKind { kLinux, kWine32, kWine64, kArm64 };
 struct ProgramCase {
   const char* name;
@@ -68,7 +68,7 @@ enum class TestProgram {
 };
 
 // How the tests start one, from the builds: under Wine, through
-// cmake/wine-run.sh with a prefix of the native build's own for each width;
+// cmake/wine-run.sh with a prefix of the native build's pool of that width;
 // the arm64 one through qemu's user-mode emulation.
 Command CommandFor(ProgramKind kind,
                    TestProgram program = TestProgram::kSphere);

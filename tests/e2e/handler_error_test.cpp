@@ -1,17 +1,34 @@
 // An error that an event handler throws and nobody catches: the program
 // reports it as it does a start-up failure, in an error box under its
 // title and in the same line on stderr, and exits with code 1 once the box
-// is dismissed. Under Wine that means carrying it out past user32.
+// is dismissed. Under Wine that means carrying it out past user32. Memory
+// that ran out is told in words, not by the standard library's type name.
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "e2e/e2e_support.h"
 
 namespace e2e {
 namespace {
 
-class HandlerErrorTest : public ProgramTest {
+struct ThrownCase {
+  const char* name;
+  std::vector<std::string> environment;
+  const char* line;
+  friend void PrintTo(const ThrownCase& c, std::ostream* out) {
+    *out << c.name;
+  }
+};
+
+class HandlerErrorTest : public ProgramCaseTest<ThrownCase> {
  protected:
   TestProgram Which() const override { return TestProgram::kThrowing; }
+  std::vector<std::string> Environment() const override {
+    return TestCase().environment;
+  }
 };
 
 TEST_P(HandlerErrorTest, IsReportedInABoxAndOnStderrAndEndsTheProgram) {
@@ -24,12 +41,20 @@ TEST_P(HandlerErrorTest, IsReportedInABoxAndOnStderrAndEndsTheProgram) {
   ASSERT_TRUE(box) << "no error box; stderr: " << sphere().process.Stderr();
   Dismiss(sphere().x, *box, Dismissal::kReturn);
   EXPECT_EQ(sphere().process.WaitForExit(kExitTimeout), 1);
-  EXPECT_EQ(Unix(sphere().process.Stderr()),
-            "The Draw command failed on purpose.\n");
+  EXPECT_EQ(Unix(sphere().process.Stderr()), std::string(TestCase().line));
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, HandlerErrorTest, EveryProgram(),
-                         ProgramCaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Programs, HandlerErrorTest,
+    testing::Combine(
+        EveryProgram(),
+        testing::Values(ThrownCase{"FailedOnPurpose",
+                                   {},
+                                   "The Draw command failed on purpose.\n"},
+                        ThrownCase{"OutOfMemory",
+                                   {"THROWING_PROGRAM_OUT_OF_MEMORY=1"},
+                                   "out of memory\n"})),
+    ProgramCaseName());
 
 }  // namespace
 }  // namespace e2e

@@ -3,8 +3,6 @@
 // server has.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,14 +14,7 @@ namespace e2e {
 namespace {
 
 // FONTCONFIG_FILE naming a configuration with no font directory in it.
-std::string NoFontsSetting() {
-  const std::filesystem::path file =
-      std::filesystem::path(testing::TempDir()) / "no-fonts.conf";
-  std::ofstream(file) << "<?xml version=\"1.0\"?>\n"
-                         "<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
-                         "<fontconfig></fontconfig>\n";
-  return "FONTCONFIG_FILE=" + file.string();
-}
+std::string NoFontsSetting() { return "FONTCONFIG_FILE=" NO_FONTS_CONFIG; }
 
 class NoFontsTest : public SphereTest {
  protected:

@@ -34,6 +34,9 @@ TEST(StartupErrorTest, WithoutADisplayPrintsOneLineNamingIt) {
 struct ScreenCase {
   const char* name;
   const char* number;
+  // What the line says of the screen: the number as typed, where Xlib
+  // opens the display; nothing where Xlib itself refuses.
+  const char* says;
   friend void PrintTo(const ScreenCase& c, std::ostream* out) {
     *out << "screen " << c.number;
   }
@@ -44,23 +47,28 @@ class NoSuchScreenTest
 
 // Xlib opens a display whose screen number is negative, or wraps round to
 // one, as if that screen were there.
-TEST_P(NoSuchScreenTest, PrintsOneLineNamingTheDisplay) {
+TEST_P(NoSuchScreenTest, PrintsOneLineNamingTheDisplayAndTheScreen) {
   const ProgramKind kind = std::get<0>(GetParam()).kind;
   if (const auto reason = Unavailable(kind)) GTEST_SKIP() << *reason;
   const XServer server;
-  const std::string display =
-      server.DisplayName() + "." + std::get<1>(GetParam()).number;
+  const ScreenCase& screen = std::get<1>(GetParam());
+  const std::string display = server.DisplayName() + "." + screen.number;
   ChildProcess sphere(OnDisplay(CommandFor(kind), display));
   ExpectFailureNaming(sphere, display);
+  EXPECT_NE(sphere.Stderr().find(screen.says), std::string::npos)
+      << sphere.Stderr();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, NoSuchScreenTest,
-    testing::Combine(testing::Values(kLinuxProgram, kArm64Program),
-                     testing::Values(ScreenCase{"Minus1", "-1"},
-                                     ScreenCase{"Minus2", "-2"},
-                                     ScreenCase{"Wrapped", "4294967295"},
-                                     ScreenCase{"PastTheLast", "7"})),
+    testing::Combine(
+        testing::Values(kLinuxProgram, kArm64Program),
+        testing::Values(
+            ScreenCase{"Minus1", "-1", "(no screen -1)"},
+            ScreenCase{"Minus2", "-2", "(no screen -2)"},
+            ScreenCase{"Wrapped", "4294967295", "(no screen 4294967295)"},
+            ScreenCase{"PastInt", "2147483648", "(no screen 2147483648)"},
+            ScreenCase{"PastTheLast", "7", ""})),
     ProgramCaseName());
 
 // It links without a resource table of its build, and with no icon to

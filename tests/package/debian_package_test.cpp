@@ -76,19 +76,21 @@ std::string WindowClass(const std::string& display_name, Window window) {
 }
 
 // Lintian, its info and pedantic tags shown too, in a locale every system
-// has. It will not run as root, and CI runs as root: there it runs as
-// nobody, with a home of its own in `scratch` and a way through to the
-// package.
+// has, with a home of its own in `scratch` that is its temporary folder
+// too (it leaves files there). It will not run as root, and CI runs as
+// root: there it runs as nobody, the home nobody's, with a way through to
+// the package.
 std::vector<std::string> LintianCommand(const fs::path& deb,
                                         const fs::path& scratch) {
-  std::vector<std::string> argv = {"env",        "LC_ALL=C.UTF-8",
-                                   "lintian",    "--display-info",
-                                   "--pedantic", deb.string()};
+  const fs::path home = scratch / "lintian-home";
+  fs::create_directory(home);
+  std::vector<std::string> argv = {
+      "env",       "LC_ALL=C.UTF-8", "TMPDIR=" + home.string(),
+      "lintian",   "--display-info", "--pedantic",
+      deb.string()};
   if (geteuid() != 0) return argv;
   const passwd* nobody = getpwnam("nobody");
   if (!nobody) throw std::runtime_error("no user nobody to run lintian as");
-  const fs::path home = scratch / "lintian-home";
-  fs::create_directory(home);
   if (chown(home.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) {
     throw std::runtime_error("cannot give " + home.string() + " to nobody");
   }
@@ -117,7 +119,8 @@ fs::path OnlyDebIn(const fs::path& dir) {
 }
 
 TEST(DebianPackageTest, UnpacksIntoARootWhoseProgramDrawsAndClosesCleanly) {
-  const ScratchDir scratch;
+  // In the temporary folder, where nobody can reach the package.
+  const ScratchDir scratch(fs::temp_directory_path());
   const fs::path packages = scratch.path() / "packages";
   const fs::path root = scratch.path() / "root";
 

@@ -9,11 +9,21 @@
 #include <system_error>
 
 namespace package_test {
+namespace {
 
-ScratchDir::ScratchDir() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "sphere-package-XXXXXX")
-          .string();
+std::filesystem::path InTheBuild() {
+  const std::filesystem::path scratch =
+      std::filesystem::path(SPHERE_BUILD_DIR) / "package-scratch";
+  std::filesystem::create_directories(scratch);
+  return scratch;
+}
+
+}  // namespace
+
+ScratchDir::ScratchDir() : ScratchDir(InTheBuild()) {}
+
+ScratchDir::ScratchDir(const std::filesystem::path& parent) {
+  std::string pattern = (parent / "sphere-package-XXXXXX").string();
   if (!mkdtemp(pattern.data())) {
     throw std::runtime_error("mkdtemp " + pattern + ": " +
                              std::strerror(errno));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -16,17 +17,39 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Whether a key `reg query` lists is Wine's own or below it, in either
-// registry view: HKEY_...\Software\Wine or ...\Software\Wow6432Node\Wine.
-bool IsWinesOwnKey(std::string_view key) {
-  for (std::string_view own :
-       {"\\Software\\Wine", "\\Software\\Wow6432Node\\Wine"}) {
-    const std::size_t at = key.find(own);
-    if (at == std::string_view::npos) continue;
-    const std::string_view rest = key.substr(at + own.size());
-    if (rest.empty() || rest.front() == '\\') return true;
+// Whether `key` is `below` or below it, their names compared as the
+// registry compares them, without regard to case.
+bool IsAtOrBelow(std::string_view key, std::string_view below) {
+  const auto same = [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
+  };
+  return key.size() >= below.size() &&
+         std::equal(below.begin(), below.end(), key.begin(), same) &&
+         (key.size() == below.size() || key[below.size()] == '\\');
+}
+
+// Whether a key `reg query` lists, in either registry view, is one that an
+// installer may write: a program's own, anywhere under Software but below
+// Microsoft and Wine, whose keys Windows and Wine write whenever they like
+// (Wine's crash handler's, the 32-bit side's list of fonts, the system
+// parameters of a session); and below Microsoft, those that install a
+// program: Add or Remove Programs, App Paths, what runs at logon.
+bool IsAnInstallersKey(std::string_view key) {
+  constexpr std::string_view kSoftware = "\\Software";
+  constexpr std::string_view k32BitView = "\\Wow6432Node";
+  const std::size_t at = key.find(kSoftware);
+  if (at == std::string_view::npos) return false;
+  std::string_view rest = key.substr(at + kSoftware.size());
+  if (IsAtOrBelow(rest, k32BitView)) rest.remove_prefix(k32BitView.size());
+  for (std::string_view installs :
+       {"\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
+        "\\Microsoft\\Windows\\CurrentVersion\\App Paths",
+        "\\Microsoft\\Windows\\CurrentVersion\\Run",
+        "\\Microsoft\\Windows\\CurrentVersion\\RunOnce"}) {
+    if (IsAtOrBelow(rest, installs)) return true;
   }
-  return false;
+  return !IsAtOrBelow(rest, "\\Microsoft") && !IsAtOrBelow(rest, "\\Wine");
 }
 
 }  // namespace
@@ -108,11 +131,11 @@ std::multiset<std::string> WineMachine::Trace() const {
   }
   for (const char* key : {"HKLM\\Software", "HKCU\\Software"}) {
     std::istringstream listing(Run({"reg", "query", key, "/s", "/reg:64"}).out);
-    bool wines_own = false;
+    bool judged = false;
     for (std::string line; std::getline(listing, line);) {
       if (line.ends_with('\r')) line.pop_back();
-      if (line.starts_with("HKEY_")) wines_own = IsWinesOwnKey(line);
-      if (!wines_own) trace.insert(std::string(key) + ": " + line);
+      if (line.starts_with("HKEY_")) judged = IsAnInstallersKey(line);
+      if (judged) trace.insert(std::string(key) + ": " + line);
     }
   }
   return trace;

@@ -67,10 +67,7 @@ class WineMachine {
   // What an installer may change, line by line: the prefix's files and
   // folders, but for the users' Temp folders, where Windows removes what an
   // uninstaller leaves at its next start; and the machine's and the user's
-  // software settings (both views), but for Wine's own, which Wine writes
-  // whenever it likes: its crash handler's after a crash of any Wine
-  // process, its own services' included, and the system parameters its
-  // desktop sets for the session.
+  // software settings (both views) of the keys an installer may write.
   std::multiset<std::string> Trace() const;
 
  private:

@@ -20,7 +20,9 @@ struct Command {
   std::vector<std::string> environment;
 };
 
-// This process's environment with `overrides` (NAME=value) put in place.
+// This process's environment with `overrides` (NAME=value) put in place,
+// less its Wayland compositor's (WAYLAND_DISPLAY, WAYLAND_SOCKET) unless
+// they are among them.
 std::vector<std::string> EnvironmentWith(
     const std::vector<std::string>& overrides);
 

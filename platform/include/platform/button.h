@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/native_control.h"
+#include "platform/control.h"
 
 namespace platform {
 
@@ -17,6 +17,7 @@ class TButton : public TNativeControl<NativeButton>, private ButtonEvents {
   int TabOrder() const override { return tab_order_; }
   void SetFocus() override;
   void Click();
+  void Activate() override { Click(); }
 
   TNotifyEvent OnClick;
 

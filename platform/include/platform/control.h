@@ -1,7 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/component.h"
 #include "platform/layout.h"
@@ -12,10 +15,6 @@ namespace platform {
 class TForm;
 
 using TNotifyEvent = std::function<void(TObject* sender)>;
-
-// What a control is to someone who does not see it: a screen reader names
-// the role beside the control's text.
-enum class ControlRole { kForm, kButton, kDrawingArea };
 
 // A control placed on a form's client area.
 class TControl : public TComponent {
@@ -47,6 +46,10 @@ class TControl : public TComponent {
   virtual void SetFocus() {}
   bool Focused() const;
 
+  // What the user's activation does (a screen reader's, say): a button's
+  // click; nothing for a control that has none.
+  virtual void Activate() {}
+
   // Sets a property the stored layout names; false when the class has no
   // property of that name. A value of the wrong kind throws.
   virtual bool SetProperty(std::string_view name, const LayoutValue& value);
@@ -73,5 +76,45 @@ class TControl : public TComponent {
 int IntegerValue(std::string_view property, const LayoutValue& value);
 std::string_view StringValue(std::string_view property,
                              const LayoutValue& value);
+
+// A control that the widget set shows with a native counterpart of type
+// Native (a NativeControl): it keeps the caption and the bounds, and hands
+// them on to the counterpart once there is one.
+template <typename Native>
+class TNativeControl : public TControl {
+ public:
+  using TControl::TControl;
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string caption) {
+    caption_ = std::move(caption);
+    if (native_) native_->SetCaption(caption_);
+  }
+  std::string_view Text() const override { return caption_; }
+
+  void SetBounds(const Bounds& bounds) override {
+    TControl::SetBounds(bounds);
+    if (native_) native_->SetBounds(bounds);
+  }
+
+  bool SetProperty(std::string_view name, const LayoutValue& value) override {
+    if (name != "Caption") return TControl::SetProperty(name, value);
+    SetCaption(std::string(StringValue(name, value)));
+    return true;
+  }
+
+ protected:
+  Native* Peer() const { return native_.get(); }
+  // Takes the counterpart, and gives it the caption and bounds.
+  void Attach(std::unique_ptr<Native> native) {
+    native_ = std::move(native);
+    native_->SetBounds(BoundsRect());
+    native_->SetCaption(caption_);
+  }
+
+ private:
+  std::string caption_;
+  std::unique_ptr<Native> native_;
+};
 
 }  // namespace platform

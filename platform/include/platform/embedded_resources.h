@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -16,6 +17,9 @@ struct EmbeddedResource {
 // (cmake/embed_resources.cmake makes one), or none. A name may come more
 // than once: an icon, say, with one entry per image.
 std::span<const EmbeddedResource> EmbeddedResources();
+// The data of the first resource of that name, if there is one.
+std::optional<std::span<const std::uint8_t>> FindEmbeddedResource(
+    std::string_view name);
 
 // The build's table hands itself to the library with one of these, made
 // before main runs; an executable has one table at most.

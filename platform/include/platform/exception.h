@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+#include <new>
 #include <stdexcept>
 
 namespace platform {
@@ -15,5 +17,12 @@ class EResNotFound : public Exception {
  public:
   using Exception::Exception;
 };
+
+// What an error tells the user: its own text, but for memory that ran out,
+// which the standard library names by its type. Allocates nothing.
+inline const char* ErrorText(const std::exception& error) noexcept {
+  return dynamic_cast<const std::bad_alloc*>(&error) ? "out of memory"
+                                                     : error.what();
+}
 
 }  // namespace platform

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/control.h"
-#include "platform/native_control.h"
 #include "platform/widget_set.h"
 
 namespace platform {
@@ -96,8 +95,8 @@ class FormOwner {
   ~FormOwner() = default;
 };
 
-// Hears which control of a form has the keyboard focus, as a screen reader
-// needs to.
+// Hears which control of a form has the keyboard focus: the program's own
+// listener (the widget set hears it apart, through the native form).
 class FocusListener {
  public:
   virtual void ActiveControlChanged(TForm& form) = 0;
@@ -111,6 +110,9 @@ class FocusListener {
 class TForm : public TNativeControl<NativeForm>, private FormEvents {
  public:
   using TNativeControl::TNativeControl;
+  // A control's own activation, which the events' Activate below would
+  // hide.
+  using TNativeControl::Activate;
   ~TForm() override;
 
   ControlRole Role() const override { return ControlRole::kForm; }
@@ -134,8 +136,8 @@ class TForm : public TNativeControl<NativeForm>, private FormEvents {
   // layout's).
   int ControlCount() const { return static_cast<int>(controls_.size()); }
   TControl* Controls(int index) const { return controls_[index]; }
-  // The control that has the form's keyboard focus, or null; one listener
-  // hears of each change.
+  // The control that has the form's keyboard focus, or null; the native
+  // window and one listener of the program's hear of each change.
   TControl* ActiveControl() const { return active_; }
   void SetFocusListener(FocusListener* listener) { focus_listener_ = listener; }
 
@@ -151,7 +153,12 @@ class TForm : public TNativeControl<NativeForm>, private FormEvents {
   void SetActiveControl(TControl* control);
 
   void CloseRequested() override { Close(); }
-  TForm& Form() override { return *this; }
+  std::vector<ControlState> Controls() const override;
+  void Activate(const void* control) override;
+  bool Focus(const void* control) override;
+  // The control of those placed here, looked up, not cast: it may have
+  // gone since it was listed; null for none.
+  TControl* Placed(const void* control) const;
   void FocusFirstControl();
 
   std::vector<TControl*> controls_;

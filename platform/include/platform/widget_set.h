@@ -7,7 +7,9 @@
 // A widget set makes what the library asks for: hidden top-level windows
 // (NativeForm), the controls in them (NativeButton), the pixels of a paint
 // box (NativePixels), an error box; and it finds what the executable
-// carries (ResourceData, LoadApplicationIcon).
+// carries (ResourceData, LoadApplicationIcon). It knows the library's
+// controls through this contract alone: a form's controls as FormEvents
+// lists them, for a screen reader, and their activation through it.
 //
 // It reports what happens, each native object through the events it was
 // made with:
@@ -17,6 +19,9 @@
 //   A window gone so asks the OS to free nothing of it again.
 // - ButtonEvents::Clicked: whatever the desktop counts as a click.
 // - FocusEvents::GotFocus: a control has its window's keyboard focus now.
+// - FormEvents::Activate: a screen reader asked for a control's action (a
+//   button's click), which then runs as the desktop's click does; and
+//   FormEvents::Focus, for the focus it asked to move to a control.
 // And HandleMessage, which dispatches one event, returns false when the
 // desktop session has ended the program's, and throws what a handler threw
 // (carried past the OS's own code) or a failure of the event queue.
@@ -34,7 +39,9 @@
 // - on a desktop failure, nothing more: EndOnDesktopFailure writes its
 //   line on stderr and exits with 1 at once.
 // It tells the widget set which form is the main one (SetMainForm), and
-// that none is before that form's window goes.
+// that none is before that form's window goes; and each native form when
+// the control with its keyboard focus has changed (NativeForm::FocusMoved),
+// whatever else the program listens with.
 
 #include <cstdint>
 #include <memory>
@@ -42,24 +49,49 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/colour.h"
 
 namespace platform {
-
-class TForm;
 
 struct Bounds {
   int left, top, width, height;
   bool operator==(const Bounds&) const = default;
 };
 
-// What a native top-level window reports back to its form.
+// What a control is to someone who does not see it: a screen reader names
+// the role beside the control's text.
+enum class ControlRole { kForm, kButton, kDrawingArea };
+
+// One control of a form as a screen reader reads it.
+struct ControlState {
+  // The same for the same control for as long as it lives.
+  const void* id;
+  ControlRole role;
+  std::string text;
+  // In the form's client area.
+  Bounds bounds;
+  // Takes the keyboard focus, and has the form's now (whether or not the
+  // window has the desktop's).
+  bool tab_stop;
+  bool focused;
+};
+
+// What a native top-level window reports back to its form, and reads of
+// it.
 class FormEvents {
  public:
   virtual void CloseRequested() = 0;
-  // The form itself, whose controls a screen reader is told of.
-  virtual TForm& Form() = 0;
+  // The form's controls, in the order they were placed.
+  virtual std::vector<ControlState> Controls() const = 0;
+  // Does what the user's activation of that control does, as the desktop's
+  // click does for a button; nothing for a control that has none, or one
+  // gone.
+  virtual void Activate(const void* control) = 0;
+  // Gives that control the form's keyboard focus, as a click in it would;
+  // false for a control that takes none, or one gone.
+  virtual bool Focus(const void* control) = 0;
 
  protected:
   ~FormEvents() = default;
@@ -118,6 +150,9 @@ class NativePixels {
 class NativeForm : public NativeControl {
  public:
   virtual void Show() = 0;
+  // The control with the form's keyboard focus has changed, or none has it
+  // now: FormEvents::Controls says which.
+  virtual void FocusMoved() = 0;
   // What writes single pixels into `area` of the client area.
   virtual std::unique_ptr<NativePixels> PixelsOf(const Bounds& area) = 0;
   virtual std::unique_ptr<NativeButton> CreateButton(ButtonEvents& events) = 0;
@@ -153,7 +188,8 @@ class WidgetSet {
   virtual void ShowError(std::string_view title, std::string_view text) = 0;
 };
 
-// Made by the widget set this build compiles in (X11 or Win32). Throws
+// Made by the widget set of the desktop the program starts on: Win32 on
+// Windows; on Linux Wayland or X11, as linux_desktop/ chooses. Throws
 // platform::Exception when the OS cannot give us a desktop.
 std::unique_ptr<WidgetSet> CreateWidgetSet();
 

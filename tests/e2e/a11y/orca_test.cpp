@@ -48,12 +48,18 @@ TEST_F(OrcaTest, SpeaksTheFrameAndTheButtonWhenTheFocusComesToTheForm) {
       << "import orca.debug\n"
          "orca.debug.debugFile.reconfigure(line_buffering=True)\n";
   // No speech server: speech-dispatcher with no sound server to play to
-  // would hang Orca.
-  const Command command{{"orca", "--debug-file=" + log},
-                        desktop().ClientEnvironment(
-                            {"HOME=" + home.path(), "SPEECHD_CMD=/bin/false",
-                             "SPEECHD_ADDRESS=unix_socket:" + home.path() +
-                                 "/no-speech-server"})};
+  // would hang Orca. Orca runs once per user, and ends at once when it
+  // finds another Orca of the user (a screen-reader user's own, another
+  // test run's): in a PID namespace of its own it sees none but itself.
+  // The user namespace lets a user who is not root make it, as the same
+  // user; ours goes with the unshare that starts it.
+  const Command command{
+      {"unshare", "--user", "--map-current-user", "--pid", "--fork",
+       "--kill-child", "--mount-proc", "orca", "--debug-file=" + log},
+      desktop().ClientEnvironment(
+          {"HOME=" + home.path(), "SPEECHD_CMD=/bin/false",
+           "SPEECHD_ADDRESS=unix_socket:" + home.path() +
+               "/no-speech-server"})};
   ChildProcess orca(command);
   // Past its start, where it speaks the active window if there is one:
   // what it says of the form from now on, it says from the form's events.
@@ -65,17 +71,8 @@ TEST_F(OrcaTest, SpeaksTheFrameAndTheButtonWhenTheFocusComesToTheForm) {
       },
       kOrcaTimeout))
       << "Orca never got going: " << orca.Stderr();
-  if (!orca.Running()) {
-    const std::string said = orca.Stdout() + orca.Stderr();
-    // Orca's own rule, not a fault: a user's own screen reader, or another
-    // test run's, keeps ours from starting.
-    if (said.find("Another screen reader process is already running") !=
-        std::string::npos) {
-      GTEST_SKIP() << "another Orca of this user runs, and Orca runs once "
-                      "per user";
-    }
-    FAIL() << "Orca ended: " << said;
-  }
+  ASSERT_TRUE(orca.Running())
+      << "Orca ended: " << orca.Stdout() << orca.Stderr();
 
   sphere().x.Focus(sphere().form);
   const bool spoken = WaitUntil(

@@ -2,6 +2,7 @@
 // "Form1" and the controls, with their roles, names, states and places; what
 // lies under a point; the error box.
 #include <string>
+#include <vector>
 
 #include "e2e/a11y/accessibility_test.h"
 
@@ -114,23 +115,33 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The error box the throwing program's Draw brings up: an alert beside the
 // frame, its message its description and its label, its OK button a push
-// button that its click action presses.
-class ErrorBoxTreeTest : public AccessibilityTest {
+// button that its click action presses. Memory that ran out is told in
+// words.
+struct ErrorCase {
+  const char* name;
+  std::vector<std::string> environment;
+  const char* message;
+};
+
+class ErrorBoxTreeTest : public AccessibilityTest,
+                         public testing::WithParamInterface<ErrorCase> {
  protected:
   TestProgram Which() const override { return TestProgram::kThrowing; }
   bool PrintsNothing() const override { return false; }
+  std::vector<std::string> Settings(const std::string&) const override {
+    return GetParam().environment;
+  }
 };
 
-TEST_F(ErrorBoxTreeTest, ShowsTheAlertWithItsMessageAndItsOkButton) {
+TEST_P(ErrorBoxTreeTest, ShowsTheAlertWithItsMessageAndItsOkButton) {
   sphere().ClickDraw();
-  constexpr const char* kMessage = "The Draw command failed on purpose.";
+  const std::string message = GetParam().message;
   ASSERT_NO_THROW(Probe(desktop(), {"find", AppName(), "OK"}));
   const std::string objects = Objects();
-  const std::string alert = "  alert 'throwing_program' description='" +
-                            std::string(kMessage) + "' [active,";
+  const std::string alert =
+      "  alert 'throwing_program' description='" + message + "' [active,";
   EXPECT_NE(objects.find(alert), std::string::npos) << objects;
-  EXPECT_NE(objects.find("    label '" + std::string(kMessage) + "' ["),
-            std::string::npos)
+  EXPECT_NE(objects.find("    label '" + message + "' ["), std::string::npos)
       << objects;
   EXPECT_NE(objects.find("    push button 'OK' [enabled,focusable,focused,"),
             std::string::npos)
@@ -143,6 +154,15 @@ TEST_F(ErrorBoxTreeTest, ShowsTheAlertWithItsMessageAndItsOkButton) {
             "answer true\n");
   EXPECT_EQ(sphere().process.WaitForExit(kExitTimeout), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, ErrorBoxTreeTest,
+    testing::Values(
+        ErrorCase{"FailedOnPurpose", {}, "The Draw command failed on purpose."},
+        ErrorCase{"OutOfMemory",
+                  {"THROWING_PROGRAM_OUT_OF_MEMORY=1"},
+                  "out of memory"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e

@@ -70,6 +70,15 @@ class FakeWidgetSet final : public platform::WidgetSet {
     void SetBounds(const platform::Bounds& b) override { bounds = b; }
     void SetCaption(std::string_view c) override { caption = c; }
     void Show() override { shown = true; }
+    // Which control each move left with the focus, as the form lists them.
+    std::vector<const void*> focus_moves;
+    void FocusMoved() override {
+      const void* focused = nullptr;
+      for (const platform::ControlState& control : events->Controls()) {
+        if (control.focused) focused = control.id;
+      }
+      focus_moves.push_back(focused);
+    }
     // Records each write in client coordinates.
     struct Pixels final : platform::NativePixels {
       Form* form;

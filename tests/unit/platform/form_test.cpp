@@ -116,11 +116,12 @@ TEST_F(FormTest, BuildsTheFormFromItsLayout) {
   EXPECT_EQ(form->clicks[0], form->Go);
 }
 
-// What a screen reader walks: the controls in order, each with its role,
-// its text and where it is.
-TEST_F(FormTest, ListsItsControlsInOrderWithRoleTextAndBounds) {
+// What a screen reader walks, as the widget set reads it: the controls in
+// order, each with its role, its text, where it is and its focus.
+TEST_F(FormTest, ListsItsControlsInOrderWithRoleTextBoundsAndFocus) {
   widgets.resources["TTESTFORM"] = kLayout;
   application.CreateForm(form);
+  form->Show();  // focuses the first tab stop
   EXPECT_EQ(form->Role(), platform::ControlRole::kForm);
   EXPECT_EQ(form->Text(), "Test");
   struct Expected {
@@ -128,20 +129,44 @@ TEST_F(FormTest, ListsItsControlsInOrderWithRoleTextAndBounds) {
     platform::ControlRole role;
     std::string_view text;
     platform::Bounds bounds;
+    bool tab_stop, focused;
   };
+  using enum platform::ControlRole;
   const Expected expected[] = {
-      {form->Area, platform::ControlRole::kDrawingArea, "", {9, 8, 5, 4}},
-      {form->Go, platform::ControlRole::kButton, "Go", {528, 8, 107, 41}},
+      {form->Area, kDrawingArea, "", {9, 8, 5, 4}, false, false},
+      {form->Go, kButton, "Go", {528, 8, 107, 41}, true, true},
   };
+  const std::vector<platform::ControlState> controls =
+      widgets.forms[0]->events->Controls();
+  ASSERT_EQ(controls.size(), 2u);
   ASSERT_EQ(form->ControlCount(), 2);
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
-    platform::TControl* control = form->Controls(i);
-    EXPECT_EQ(control, expected[i].control);
-    EXPECT_EQ(control->Role(), expected[i].role);
-    EXPECT_EQ(control->Text(), expected[i].text);
-    EXPECT_EQ(control->BoundsRect(), expected[i].bounds);
+    const platform::ControlState& control = controls[i];
+    EXPECT_EQ(form->Controls(i), expected[i].control);
+    EXPECT_EQ(control.id, expected[i].control);
+    EXPECT_EQ(control.role, expected[i].role);
+    EXPECT_EQ(control.text, expected[i].text);
+    EXPECT_EQ(control.bounds, expected[i].bounds);
+    EXPECT_EQ(control.tab_stop, expected[i].tab_stop);
+    EXPECT_EQ(control.focused, expected[i].focused);
   }
+}
+
+// A screen reader's activation takes the path of a click: the button's
+// handler runs with the button as sender; a control with no action, or one
+// gone, does nothing.
+TEST_F(FormTest, ActivatingAControlDoesWhatAClickDoes) {
+  widgets.resources["TTESTFORM"] = kLayout;
+  application.CreateForm(form);
+  platform::FormEvents& events = *widgets.forms[0]->events;
+  events.Activate(form->Go);
+  events.Activate(form->Area);
+  auto* gone = new TButton(form);
+  gone->SetParent(form);
+  delete gone;
+  events.Activate(gone);
+  EXPECT_EQ(form->clicks, (std::vector<platform::TObject*>{form->Go}));
 }
 
 // Set after loading, a caption and bounds reach the native control too.
@@ -192,6 +217,25 @@ TEST_F(FormTest, TheActiveControlIsTheOneTheWidgetSetFocusedLast) {
   delete other;
   EXPECT_EQ(form->ActiveControl(), nullptr);
   EXPECT_EQ(form->ControlCount(), 2);
+  EXPECT_EQ(log.active,
+            (std::vector<platform::TControl*>{form->Go, other, nullptr}));
+}
+
+// The widget set hears each focus move through its native form, whatever
+// listener the program sets: a screen reader still follows the focus.
+TEST_F(FormTest, TheWidgetSetHearsTheFocusBesideTheProgramsListener) {
+  widgets.resources["TTESTFORM"] = kLayout;
+  application.CreateForm(form);
+  FocusLog log;
+  form->SetFocusListener(&log);
+  form->Show();
+  auto* other = new TButton(form);
+  other->SetParent(form);
+  other->CreateNative(*form->NativeWindow());
+  other->SetFocus();
+  delete other;  // the focus falls to nothing
+  const std::vector<const void*> moves{form->Go, other, nullptr};
+  EXPECT_EQ(widgets.forms[0]->focus_moves, moves);
   EXPECT_EQ(log.active,
             (std::vector<platform::TControl*>{form->Go, other, nullptr}));
 }

@@ -25,6 +25,8 @@ struct NoHandling final : EventTarget {
 enum class Fate {
   kNothing,
   kDestroyedElsewhere,
+  // Another client destroyed the form's child alone.
+  kChildDestroyedElsewhere,
   // Another client sent a DestroyNotify of it that the server never did.
   kMadeUpDestroyNotify,
   // Removed and destroyed by the program itself, as a form's end does.
@@ -42,10 +44,12 @@ class DestroyedWindowTest : public testing::Test {
     Display* display = connection_->display();
     form_ = XCreateSimpleWindow(display, connection_->root(), 0, 0, 100, 100, 0,
                                 0, 0);
-    XSelectInput(display, form_, StructureNotifyMask);
     child_ = XCreateSimpleWindow(display, form_, 0, 0, 10, 10, 0, 0, 0);
     box_ = XCreateSimpleWindow(display, connection_->root(), 0, 0, 10, 10, 0, 0,
                                0);
+    for (const Window window : {form_, child_, box_}) {
+      XSelectInput(display, window, StructureNotifyMask);
+    }
     connection_->Add(form_, form_, target_);
     connection_->Add(child_, form_, target_);
     connection_->Add(box_, box_, target_);
@@ -59,6 +63,9 @@ class DestroyedWindowTest : public testing::Test {
         break;
       case Fate::kDestroyedElsewhere:
         XDestroyWindow(other_, form_);
+        break;
+      case Fate::kChildDestroyedElsewhere:
+        XDestroyWindow(other_, child_);
         break;
       case Fate::kMadeUpDestroyNotify: {
         XEvent event{};
@@ -150,6 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"NothingDestroyed", Fate::kNothing, BadDrawable, On::kChild,
                   false},
         ErrorCase{"NothingDestroyedText", Fate::kNothing, 0, On::kChild, false},
+        ErrorCase{"TheDestroyedChild", Fate::kChildDestroyedElsewhere,
+                  BadWindow, On::kChild, true},
+        ErrorCase{"TextOnTheDestroyedChild", Fate::kChildDestroyedElsewhere, 0,
+                  On::kChild, true},
+        ErrorCase{"TheChildsLiveTopLevel", Fate::kChildDestroyedElsewhere,
+                  BadWindow, On::kForm, false},
         ErrorCase{"AMadeUpDestroyNotify", Fate::kMadeUpDestroyNotify, BadWindow,
                   On::kForm, false},
         ErrorCase{"DestroyedByUs", Fate::kDestroyedByUs, BadWindow, On::kForm,

@@ -1,6 +1,5 @@
 // The parts of the X11 widget set that need no X server: colour to pixel
-// conversion, the names it gives the window manager and the application
-// icon's property.
+// conversion and the application icon's property.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +11,6 @@
 
 #include "drawing.h"
 #include "icon.h"
-#include "top_level.h"
 
 namespace {
 
@@ -111,62 +109,6 @@ TEST(DirectColorProbe, IndexesEveryChannelThatHasTheEntry) {
   EXPECT_EQ(platform::x11::DirectColorProbe(kDirect332, 7), 0x3Fu);
   EXPECT_EQ(platform::x11::DirectColorProbe(kRgb565, 31), 0xFBFFu);
   EXPECT_EQ(platform::x11::DirectColorProbe(kRgb565, 63), 0x07E0u);
-}
-
-TEST(NearestDirectPixel, PicksEachChannelsNearestEntry) {
-  // Entry i of each table: red and green hold black and white, blue four
-  // shades; past blue's fourth entry its probes read entry 0 again.
-  std::vector<XColor> probes(8);
-  const int blues[] = {0, 40, 120, 200};
-  for (std::size_t i = 0; i < probes.size(); ++i) {
-    const auto level = [](int value) {
-      return static_cast<unsigned short>(value * 257);
-    };
-    probes[i].red = probes[i].green = level(i == 7 ? 255 : 0);
-    probes[i].blue = level(i < 4 ? blues[i] : 0);
-  }
-  probes[5].blue = 65535;  // not blue's: its table ends at 3
-  struct Case {
-    Rgb colour;
-    unsigned long pixel;
-  };
-  const Case cases[] = {
-      {{0, 0, 0}, 0x00},
-      {{0, 0, 41}, 1u << 6},
-      {{0, 0, 255}, 3u << 6},   // the nearest blue entry, not entry 5
-      {{0, 0, 79}, 1u << 6},    // 39 from 40, 41 from 120
-      {{0, 0, 81}, 2u << 6},    //
-      {{240, 240, 240}, 0xFF},  // white's red and green, the brightest blue
-      {{255, 0, 200}, 0x07 | 3u << 6},  // each channel on its own
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(platform::x11::NearestDirectPixel(kDirect332, probes, c.colour),
-              c.pixel)
-        << int{c.colour.r} << "," << int{c.colour.g} << "," << int{c.colour.b};
-  }
-}
-
-TEST(ProgramIdentity, DerivesClassAndTitleFromTheFileName) {
-  struct Case {
-    std::string file, res_class, title;
-  };
-  const Case cases[] = {
-      {"sphere", "Sphere", "sphere"},
-      {"sphere.bin", "Sphere.bin", "sphere"},
-      {"my.tool.x", "My.tool.x", "my.tool"},
-      {".hidden", ".hidden", ".hidden"},
-      {"", "", ""},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(platform::x11::ClassNameOf(c.file), c.res_class) << c.file;
-    EXPECT_EQ(platform::x11::TitleOf(c.file), c.title) << c.file;
-  }
-}
-
-TEST(ProgramIdentity, NamesThisExecutable) {
-  EXPECT_EQ(platform::x11::ThisProgram().res_name, "x11_parts_test");
-  EXPECT_EQ(platform::x11::ThisProgram().res_class, "X11_parts_test");
-  EXPECT_FALSE(platform::x11::ThisProgram().host.empty());
 }
 
 TEST(IconProperty, LaysOutEachImageAsWidthHeightPixels) {
