@@ -59,10 +59,20 @@ std::vector<ControlState> TForm::Controls() const {
   return states;
 }
 
-void TForm::Activate(const void* control) {
-  // Looked up, not cast: the control may have gone since it was listed.
+TControl* TForm::Placed(const void* control) const {
   const auto placed = std::find(controls_.begin(), controls_.end(), control);
-  if (placed != controls_.end()) (*placed)->Activate();
+  return placed == controls_.end() ? nullptr : *placed;
+}
+
+void TForm::Activate(const void* control) {
+  if (TControl* placed = Placed(control)) placed->Activate();
+}
+
+bool TForm::Focus(const void* control) {
+  TControl* placed = Placed(control);
+  if (!placed || !placed->TabStop()) return false;
+  placed->SetFocus();
+  return true;
 }
 
 void TForm::MakeWindow(WidgetSet& widgets) {

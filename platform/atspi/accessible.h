@@ -29,16 +29,21 @@ struct AccessibleControl {
 class AccessibleWindow {
  public:
   // The widget set's window it stands for.
-  virtual const HostWindow& Native() const = 0;
+  virtual HostWindow& Native() const = 0;
   virtual AccessibleRole Role() const = 0;
   virtual std::string Name() const = 0;
   virtual std::string Description() const { return {}; }
-  // Whether it has the desktop's keyboard focus.
+  // Whether it has the desktop's keyboard focus, and whether it is
+  // minimised.
   virtual bool Active() const = 0;
+  virtual bool Iconified() const = 0;
   // In the order a screen reader walks them.
   virtual std::vector<AccessibleControl> Controls() const = 0;
   // Clicks that control as the mouse would.
   virtual void Click(const void* id) = 0;
+  // Gives that control the window's keyboard focus; false when it takes
+  // none.
+  virtual bool Focus(const void* id) = 0;
 
  protected:
   ~AccessibleWindow() = default;

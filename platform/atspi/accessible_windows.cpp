@@ -5,7 +5,7 @@
 
 namespace platform::atspi {
 
-AccessibleTopLevel::AccessibleTopLevel(Bridge& bridge, const HostWindow& window)
+AccessibleTopLevel::AccessibleTopLevel(Bridge& bridge, HostWindow& window)
     : bridge_(bridge), window_(window) {}
 
 AccessibleTopLevel::~AccessibleTopLevel() { bridge_.Remove(*this); }
@@ -14,6 +14,12 @@ void AccessibleTopLevel::SetActive(bool active) {
   if (active == active_) return;
   active_ = active;
   bridge_.FocusChanged(*this);
+}
+
+void AccessibleTopLevel::SetIconified(bool iconified) {
+  if (iconified == iconified_) return;
+  iconified_ = iconified;
+  bridge_.IconifiedChanged(*this);
 }
 
 namespace {
@@ -32,7 +38,7 @@ std::optional<AccessibleRole> RoleOf(ControlRole role) {
 
 }  // namespace
 
-AccessibleForm::AccessibleForm(Bridge& bridge, const HostWindow& window,
+AccessibleForm::AccessibleForm(Bridge& bridge, HostWindow& window,
                                FormEvents& form)
     : AccessibleTopLevel(bridge, window), form_(form) {}
 
@@ -47,7 +53,7 @@ std::vector<AccessibleControl> AccessibleForm::Controls() const {
   return controls;
 }
 
-AccessibleAlert::AccessibleAlert(Bridge& bridge, const HostWindow& window,
+AccessibleAlert::AccessibleAlert(Bridge& bridge, HostWindow& window,
                                  Parts parts)
     : AccessibleTopLevel(bridge, window), parts_(std::move(parts)) {}
 

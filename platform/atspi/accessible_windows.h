@@ -14,20 +14,36 @@ namespace platform::atspi {
 
 // A top-level window of ours in the screen readers' tree from the time it
 // is shown until it goes, active while it has the desktop's keyboard
-// focus, as its widget set says.
+// focus and iconified while minimised, as its widget set says, which also
+// hands it the window's keys.
 class AccessibleTopLevel : public AccessibleWindow {
  public:
-  AccessibleTopLevel(Bridge& bridge, const HostWindow& window);
+  AccessibleTopLevel(Bridge& bridge, HostWindow& window);
   ~AccessibleTopLevel();
   AccessibleTopLevel(const AccessibleTopLevel&) = delete;
   AccessibleTopLevel& operator=(const AccessibleTopLevel&) = delete;
 
   void Show() { bridge_.Add(*this); }
-  // It has gained or lost the desktop's keyboard focus.
+  // It has gained or lost the desktop's keyboard focus; it has been
+  // minimised or restored.
   void SetActive(bool active);
+  void SetIconified(bool iconified);
 
-  const HostWindow& Native() const override { return window_; }
+  // A key that reached the window: screen readers hear it first, and
+  // unless one takes it, `deliver` hands it to the window's controls, now
+  // or from the event loop later, in the order the keys came. Keys left
+  // when the window goes are dropped.
+  void ForwardKey(const KeyEvent& key, std::function<void()> deliver) {
+    bridge_.ForwardKey(*this, key, std::move(deliver));
+  }
+  // Runs `after` once the keys that came before are handed on.
+  void AfterKeys(std::function<void()> after) {
+    bridge_.ForwardKey(*this, std::nullopt, std::move(after));
+  }
+
+  HostWindow& Native() const override { return window_; }
   bool Active() const override { return active_; }
+  bool Iconified() const override { return iconified_; }
 
  protected:
   // What has the focus inside may have changed.
@@ -35,15 +51,16 @@ class AccessibleTopLevel : public AccessibleWindow {
 
  private:
   Bridge& bridge_;
-  const HostWindow& window_;
+  HostWindow& window_;
   bool active_ = false;
+  bool iconified_ = false;
 };
 
 // A form: a frame named by its caption, whose controls are the form's, in
 // its order, and whose focus its native window reports as it moves.
 class AccessibleForm final : public AccessibleTopLevel {
  public:
-  AccessibleForm(Bridge& bridge, const HostWindow& window, FormEvents& form);
+  AccessibleForm(Bridge& bridge, HostWindow& window, FormEvents& form);
 
   // What the native window is told: its caption, and each focus move
   // (NativeForm::FocusMoved).
@@ -54,6 +71,7 @@ class AccessibleForm final : public AccessibleTopLevel {
   std::string Name() const override { return name_; }
   std::vector<AccessibleControl> Controls() const override;
   void Click(const void* id) override { form_.Activate(id); }
+  bool Focus(const void* id) override { return form_.Focus(id); }
 
  private:
   FormEvents& form_;
@@ -69,13 +87,15 @@ class AccessibleAlert final : public AccessibleTopLevel {
     Bounds message_bounds, ok_bounds;
     std::function<void()> click_ok;
   };
-  AccessibleAlert(Bridge& bridge, const HostWindow& window, Parts parts);
+  AccessibleAlert(Bridge& bridge, HostWindow& window, Parts parts);
 
   AccessibleRole Role() const override { return AccessibleRole::kAlert; }
   std::string Name() const override { return parts_.title; }
   std::string Description() const override { return parts_.message; }
   std::vector<AccessibleControl> Controls() const override;
   void Click(const void* id) override;
+  // OK has the focus throughout.
+  bool Focus(const void* id) override { return id == &parts_.click_ok; }
 
  private:
   Parts parts_;

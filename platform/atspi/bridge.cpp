@@ -17,6 +17,7 @@ enum State : int {
   kEnabled = 8,
   kFocusable = 11,
   kFocused = 12,
+  kIconified = 15,
   kModal = 16,
   kResizable = 21,
   kSensitive = 24,
@@ -56,13 +57,25 @@ void Bridge::Detached() {
   parent_name_.clear();
   parent_path_.clear();
   for (Entry& entry : windows_) entry.announced = {};
+  keys_.Detached();
 }
 
-void Bridge::Flushed() {
-  if (!click_) return;
-  const auto [window, control] = *click_;
-  click_.reset();
-  window->Click(control);
+void Bridge::TurnEnded(bool flushed) {
+  keys_.DeliverReady();
+  if (!flushed || !request_) return;
+  const Request request = *request_;
+  request_.reset();
+  if (!request.focus) {
+    request.window->Click(request.control);
+  } else if (request.window->Focus(request.control)) {
+    request.window->Native().Present();
+  }
+}
+
+void Bridge::ForwardKey(const AccessibleWindow& window,
+                        std::optional<KeyEvent> key,
+                        std::function<void()> deliver) {
+  keys_.Forward(bus_.EventBus(), &window, std::move(key), std::move(deliver));
 }
 
 Bridge::Entry* Bridge::EntryOf(const AccessibleWindow& window) {
@@ -87,6 +100,8 @@ void Bridge::Add(AccessibleWindow& window) {
 }
 
 void Bridge::Remove(AccessibleWindow& window) {
+  keys_.Forget(&window);
+  if (request_ && request_->window == &window) request_.reset();
   Entry* entry = EntryOf(window);
   if (!entry) return;
   const int index = static_cast<int>(entry - windows_.data());
@@ -96,11 +111,17 @@ void Bridge::Remove(AccessibleWindow& window) {
        index, &removed);
   std::erase_if(nodes_,
                 [&](const auto& n) { return n.second.window == &window; });
-  if (click_ && click_->first == &window) click_.reset();
 }
 
 void Bridge::FocusChanged(AccessibleWindow& window) {
   if (Entry* entry = EntryOf(window)) Announce(*entry);
+}
+
+void Bridge::IconifiedChanged(AccessibleWindow& window) {
+  if (const Entry* entry = EntryOf(window)) {
+    Emit(nodes_.at(entry->node), "org.a11y.atspi.Event.Object", "StateChanged",
+         "iconified", window.Iconified(), nullptr);
+  }
 }
 
 void Bridge::Announce(Entry& entry) {
@@ -250,6 +271,7 @@ std::uint64_t Bridge::StatesOf(const AtspiNode& node) const {
   const bool active = node.window->Active();
   if (!node.control) {
     return shown | (active ? Bit(kActive) : 0) |
+           (node.window->Iconified() ? Bit(kIconified) : 0) |
            (node.window->Role() == AccessibleRole::kFrame ? Bit(kResizable)
                                                           : Bit(kModal));
   }
@@ -300,7 +322,16 @@ bool Bridge::Click(const AtspiNode& node) {
   if (!node.control || !node.window->Native().TakesInput()) {
     return false;
   }
-  click_ = {node.window, node.control};
+  request_ = {node.window, node.control, false};
+  return true;
+}
+
+bool Bridge::GrabFocus(const AtspiNode& node) {
+  const auto control = ControlOf(node);
+  if (!control || !control->focusable || !node.window->Native().TakesInput()) {
+    return false;
+  }
+  request_ = {node.window, node.control, true};
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <systemd/sd-bus.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "atspi/accessible.h"
 #include "atspi/bus.h"
 #include "atspi/host.h"
+#include "atspi/key_forwarding.h"
 
 namespace platform::atspi {
 
@@ -36,14 +38,17 @@ struct AtspiRect {
 // controls as AT-SPI objects on the accessibility bus (AccessibilityBus
 // says how it is found), and the events a caching screen reader needs to
 // keep up: a window's activation and the focus of its controls, in that
-// order, and windows coming and going.
+// order, windows coming and going, and minimised and restored. Keys reach
+// the program through the registry, which a screen reader's commands take
+// from it (KeyForwarding).
 //
 // It implements Accessible for every object, Application for the root,
-// Component for windows and controls (extents, the object at a point), and
-// Action (one action, the click) for push buttons. It leaves out the
-// cache's items (clients then ask each object), text, values, selection,
-// relations and attributes (all empty), and every request to change
-// anything: focus, move, resize and scroll are refused.
+// Component for windows and controls (extents, the object at a point, the
+// focus given to a control that takes it), and Action (one action, the
+// click) for push buttons. It leaves out the cache's items (clients then
+// ask each object), text, values, selection, relations and attributes (all
+// empty), and every other request to change anything: move, resize and
+// scroll are refused.
 //
 // A widget set links it by implementing Host and HostWindow (host.h),
 // making one Bridge for the program, and an AccessibleForm for each form's
@@ -64,6 +69,12 @@ class Bridge final : private BusClient {
   // Its activation, or which of its controls has the focus, may have
   // changed: what changed is announced.
   void FocusChanged(AccessibleWindow& window);
+  // It has been minimised or restored.
+  void IconifiedChanged(AccessibleWindow& window);
+  // A key for the window, or without one what runs once the keys before it
+  // are handed on (KeyForwarding::Forward).
+  void ForwardKey(const AccessibleWindow& window, std::optional<KeyEvent> key,
+                  std::function<void()> deliver);
 
   // What the interfaces on the bus ask. A control that has gone since its
   // node was made reads as nothing.
@@ -90,6 +101,9 @@ class Bridge final : private BusClient {
   // A click once the answer to the call has gone; false when the control
   // takes no clicks now (another window is modal).
   bool Click(const AtspiNode& node);
+  // The control given the focus, and its window raised, once the answer
+  // has gone; false for one that takes no focus, or none now.
+  bool GrabFocus(const AtspiNode& node);
 
   std::int32_t application_id = 0;
 
@@ -108,7 +122,8 @@ class Bridge final : private BusClient {
   void Embedded(std::string_view parent_name,
                 std::string_view parent_path) override;
   void Detached() override;
-  void Flushed() override;
+  void TurnEnded(bool flushed) override;
+  bool WorkLeft() const override { return keys_.Ready(); }
 
   Entry* EntryOf(const AccessibleWindow& window);
   AtspiNode& NewNode(AccessibleWindow* window, const void* control);
@@ -122,8 +137,15 @@ class Bridge final : private BusClient {
   std::vector<Entry> windows_;  // the application's children, in order
   std::uint32_t next_id_ = 1;
   std::string parent_name_, parent_path_;
-  // The click an Action call asked for, run once its answer has gone.
-  std::optional<std::pair<AccessibleWindow*, const void*>> click_;
+  // What a call asked of a control, done once its answer has gone: the
+  // program's handlers may run long, or run a loop of their own.
+  struct Request {
+    AccessibleWindow* window;
+    const void* control;
+    bool focus;  // else a click
+  };
+  std::optional<Request> request_;
+  KeyForwarding keys_;
   AccessibilityBus bus_;  // last: it calls back into the rest
 };
 

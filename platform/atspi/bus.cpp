@@ -212,7 +212,7 @@ int AccessibilityBus::Prepare(std::vector<pollfd>& fds) {
   int timeout = -1;
   if (session_) Add(session_.get(), fds, timeout);
   if (bus_) Add(bus_.get(), fds, timeout);
-  return timeout;
+  return client_.WorkLeft() ? 0 : timeout;
 }
 
 void AccessibilityBus::Process() {
@@ -222,7 +222,7 @@ void AccessibilityBus::Process() {
   }
   if (bus_ && !Drain(bus_.get())) Detach();
   const int events = bus_ ? sd_bus_get_events(bus_.get()) : 0;
-  if (events >= 0 && !(events & POLLOUT)) client_.Flushed();
+  client_.TurnEnded(events >= 0 && !(events & POLLOUT));
 }
 
 }  // namespace platform::atspi

@@ -29,9 +29,12 @@ class BusClient {
   // The registry, or the whole connection, is gone: no events until
   // Embedded again.
   virtual void Detached() = 0;
-  // After each turn of the loop in which nothing is left to send: the
-  // answers given so far have gone.
-  virtual void Flushed() = 0;
+  // After each turn of the loop, once the bus is done with it; `flushed`
+  // when nothing is left to send: the answers given so far have gone.
+  virtual void TurnEnded(bool flushed) = 0;
+  // Whether TurnEnded has work that came outside the bus's turn: the loop
+  // then turns again at once.
+  virtual bool WorkLeft() const = 0;
 
  protected:
   ~BusClient() = default;

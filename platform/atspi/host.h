@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -57,9 +58,29 @@ class Host {
   ~Host() = default;
 };
 
+// A key pressed or released in one of the widget set's windows, as screen
+// readers hear of it (AccessibleTopLevel::ForwardKey), in X11's terms,
+// which xkbcommon's are too.
+struct KeyEvent {
+  bool pressed;  // false for a release
+  // What the key gives with the modifiers held: 'A' with Shift.
+  std::uint32_t keysym;
+  // The key itself: an evdev code plus 8.
+  std::uint16_t keycode;
+  // The modifiers and buttons held as it came: X's state mask (Shift 1,
+  // Lock 2, Control 4, Mod1 8, ...).
+  std::uint16_t modifiers;
+  std::uint32_t time;  // the desktop's, in milliseconds
+  // What the key types, in UTF-8 (empty for none), and its keysym's name
+  // ("Tab", "KP_Enter", "a").
+  std::string text;
+  std::string name;
+};
+
 // One of the widget set's top-level windows as the bridge sees it; the
 // widget set also tells the window's AccessibleTopLevel when it gains and
-// loses the desktop's keyboard focus.
+// loses the desktop's keyboard focus, when it is minimised or restored,
+// and of each key that reaches it.
 class HostWindow {
  public:
   // Where its client area is on the screen now, as far as the desktop says:
@@ -69,6 +90,10 @@ class HostWindow {
   // Whether input meant for it is handled now: false while another window
   // of ours is modal.
   virtual bool TakesInput() const = 0;
+  // Raises it, restored if minimised, and asks for the desktop's keyboard
+  // focus for it, as a screen reader's user does who moves to one of its
+  // controls; the desktop may refuse.
+  virtual void Present() = 0;
 
  protected:
   ~HostWindow() = default;

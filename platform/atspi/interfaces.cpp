@@ -343,7 +343,14 @@ int GetAlpha(sd_bus_message* call, void*, sd_bus_error*) {
   return sd_bus_reply_method_return(call, "d", 1.0);
 }
 
-// What we do not do: focus, move, resize or scroll on request.
+// Answers first, as a click does: the focus moves once the answer has
+// gone.
+int GrabFocus(sd_bus_message* call, void* data, sd_bus_error*) {
+  AtspiNode& node = NodeOf(data);
+  return sd_bus_reply_method_return(call, "b", node.tree->GrabFocus(node));
+}
+
+// What we do not do: move, resize or scroll on request.
 int Refuse(sd_bus_message* call, void*, sd_bus_error*) {
   return sd_bus_reply_method_return(call, "b", false);
 }
@@ -358,7 +365,7 @@ const sd_bus_vtable kComponentTable[] = {
     SD_BUS_METHOD("GetSize", "", "ii", GetSize, 0),
     SD_BUS_METHOD("GetLayer", "", "u", GetLayer, 0),
     SD_BUS_METHOD("GetMDIZOrder", "", "n", GetMDIZOrder, 0),
-    SD_BUS_METHOD("GrabFocus", "", "b", Refuse, 0),
+    SD_BUS_METHOD("GrabFocus", "", "b", GrabFocus, 0),
     SD_BUS_METHOD("GetAlpha", "", "d", GetAlpha, 0),
     SD_BUS_METHOD("SetExtents", "iiiiu", "b", Refuse, 0),
     SD_BUS_METHOD("SetPosition", "iiu", "b", Refuse, 0),

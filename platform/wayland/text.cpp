@@ -5,14 +5,14 @@
 #include <memory>
 #include <string>
 
-#include "linux_desktop/ui_font.h"
+#include "drawn/ui_font.h"
 #include "platform/exception.h"
 
 namespace platform::wayland {
 namespace {
 
-using linux_desktop::kUiFontFamily;
-using linux_desktop::kUiFontPixelSize;
+using drawn::kUiFontFamily;
+using drawn::kUiFontPixelSize;
 
 struct PatternDeleter {
   void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }

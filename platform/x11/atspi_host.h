@@ -27,4 +27,7 @@ class AtspiHost final : public atspi::Host, private EventTarget {
   atspi::BusSource* bus_ = nullptr;
 };
 
+// A key as screen readers are told of it.
+atspi::KeyEvent KeyEventOf(const XKeyEvent& event);
+
 }  // namespace platform::x11

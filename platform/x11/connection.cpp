@@ -112,11 +112,16 @@ Atoms InternAtoms(Display* display) {
       const_cast<char*>("_NET_WM_WINDOW_TYPE"),
       const_cast<char*>("_NET_WM_WINDOW_TYPE_DIALOG"),
       const_cast<char*>("AT_SPI_BUS"),
+      const_cast<char*>("WM_STATE"),
+      const_cast<char*>("_NET_ACTIVE_WINDOW"),
+      const_cast<char*>("_NET_SUPPORTED"),
+      const_cast<char*>("_NET_SUPPORTING_WM_CHECK"),
   };
   Atom atoms[std::size(names)];
   XInternAtoms(display, names, std::size(names), False, atoms);
-  return {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5],
-          atoms[6], atoms[7], atoms[8], atoms[9], atoms[10]};
+  return {atoms[0],  atoms[1],  atoms[2],  atoms[3],  atoms[4],
+          atoms[5],  atoms[6],  atoms[7],  atoms[8],  atoms[9],
+          atoms[10], atoms[11], atoms[12], atoms[13], atoms[14]};
 }
 
 // What a modal window keeps from the rest: clicks, keys and close requests.

@@ -27,6 +27,10 @@ struct Atoms {
   Atom net_wm_window_type;
   Atom net_wm_window_type_dialog;
   Atom at_spi_bus;
+  Atom wm_state;
+  Atom net_active_window;
+  Atom net_supported;
+  Atom net_supporting_wm_check;
 };
 
 // Anything of ours that owns a window and handles its events.

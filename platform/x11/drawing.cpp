@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "drawn/latin1.h"
-#include "linux_desktop/ui_font.h"
+#include "drawn/ui_font.h"
 #include "platform/exception.h"
 #include "posix/program_identity.h"
 
@@ -174,8 +174,8 @@ void PenCache::Clip(GC gc, std::uint64_t& clipped, const PenClip& clip) {
 
 namespace {
 
-using linux_desktop::kUiFontFamily;
-using linux_desktop::kUiFontPixelSize;
+using drawn::kUiFontFamily;
+using drawn::kUiFontPixelSize;
 
 XftFont* OpenXft(const Connection& connection) {
   // The Render extension blends into a colormapped visual with colours of

@@ -39,7 +39,7 @@ class ErrorBox final : private TopLevelEvents, private ButtonEvents {
   void Destroyed() override { dismissed_ = true; }
   bool TakeKey(KeySym keysym, bool pressed) override;
   void Exposed(const XExposeEvent& event) override;
-  void ActiveChanged(bool active) override { accessible_->SetActive(active); }
+  atspi::AccessibleTopLevel& Accessible() override { return *accessible_; }
   void Clicked() override { dismissed_ = true; }
   // Its one control has the focus throughout.
   void GotFocus() override {}

@@ -36,7 +36,7 @@ class FormWindow final : public NativeForm, private TopLevelEvents {
   void CloseRequested() override { events_.CloseRequested(); }
   // Gone as closed: the form ends, and its window with it.
   void Destroyed() override { events_.CloseRequested(); }
-  void ActiveChanged(bool active) override { accessible_.SetActive(active); }
+  atspi::AccessibleTopLevel& Accessible() override { return accessible_; }
 
   Connection& connection_;
   Painter& painter_;

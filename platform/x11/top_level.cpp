@@ -1,6 +1,8 @@
 #include "top_level.h"
 
+#include "atspi_host.h"
 #include "window_properties.h"
+#include "window_state.h"
 
 namespace platform::x11 {
 namespace {
@@ -43,7 +45,8 @@ TopLevel::TopLevel(Connection& connection, WindowGroup& group,
       owner_(owner),
       window_(CreateTopLevel(connection, bounds, background,
                              events | KeyPressMask | KeyReleaseMask |
-                                 FocusChangeMask | StructureNotifyMask)) {
+                                 FocusChangeMask | StructureNotifyMask |
+                                 PropertyChangeMask)) {
   connection_.Add(window_, window_, *this);
   group_.Join(window_);
 }
@@ -65,29 +68,44 @@ Bounds TopLevel::ScreenBounds() const {
   return {x, y, static_cast<int>(width), static_cast<int>(height)};
 }
 
+void TopLevel::Present() { Activate(connection_, window_); }
+
+void TopLevel::Deliver(const XKeyEvent& event) {
+  // Handed on later, it may find another window of ours modal by now.
+  if (!TakesInput()) return;
+  // As the key's keysym without modifiers.
+  XKeyEvent key = event;
+  const KeySym keysym = XLookupKeysym(&key, 0);
+  const bool pressed = event.type == KeyPress;
+  if (!owner_.TakeKey(keysym, pressed)) {
+    focus_.Route(static_cast<std::uint32_t>(keysym), pressed);
+  }
+}
+
 void TopLevel::OnEvent(const XEvent& event) {
   switch (event.type) {
     case KeyPress:
-    case KeyRelease: {
-      // The controls do not take keys themselves: they come here, as the
-      // key's keysym without modifiers.
-      XKeyEvent key = event.xkey;
-      const KeySym keysym = XLookupKeysym(&key, 0);
-      const bool pressed = event.type == KeyPress;
-      if (!owner_.TakeKey(keysym, pressed)) {
-        focus_.Route(static_cast<std::uint32_t>(keysym), pressed);
-      }
+    case KeyRelease:
+      // The controls do not take keys themselves: they come here.
+      owner_.Accessible().ForwardKey(
+          KeyEventOf(event.xkey), [this, key = event.xkey] { Deliver(key); });
       break;
-    }
     case FocusOut:
       if (event.xfocus.detail != NotifyInferior &&
           event.xfocus.detail != NotifyPointer) {
-        focus_.Lost();
+        // After the keys that came before it, which the controls may still
+        // be waiting for.
+        owner_.Accessible().AfterKeys([this] { focus_.Lost(); });
       }
       [[fallthrough]];
     case FocusIn:
       if (MovesTheDesktopsFocus(event.xfocus)) {
-        owner_.ActiveChanged(event.type == FocusIn);
+        owner_.Accessible().SetActive(event.type == FocusIn);
+      }
+      break;
+    case PropertyNotify:
+      if (event.xproperty.atom == connection_.atoms().wm_state) {
+        owner_.Accessible().SetIconified(IsIconic(connection_, window_));
       }
       break;
     case DestroyNotify:

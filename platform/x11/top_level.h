@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include "atspi/accessible_windows.h"
 #include "atspi/host.h"
 #include "connection.h"
 #include "drawn/key_focus.h"
@@ -26,8 +27,9 @@ class TopLevelEvents {
   }
   // Part of the window itself came into view.
   virtual void Exposed(const XExposeEvent& event) { (void)event; }
-  // The window has gained or lost the desktop's keyboard focus.
-  virtual void ActiveChanged(bool active) = 0;
+  // The window as screen readers know it, which hears of its activation,
+  // its minimising and its keys.
+  virtual atspi::AccessibleTopLevel& Accessible() = 0;
 
  protected:
   ~TopLevelEvents() = default;
@@ -39,7 +41,8 @@ class TopLevelEvents {
 // resize keeps the contents at the top left. The keys that reach it go to
 // the control with its keyboard focus, which hears when the window loses
 // the keyboard. Destroyed by another client, it asks the server to free
-// nothing more. Screen readers learn where it is from here.
+// nothing more. Screen readers learn where it is from here, and hear its
+// keys before its controls do.
 class TopLevel final : public atspi::HostWindow, private EventTarget {
  public:
   // `events` beyond those every top-level selects (keys, focus, structure).
@@ -55,9 +58,12 @@ class TopLevel final : public atspi::HostWindow, private EventTarget {
   // Asked of the server.
   Bounds ScreenBounds() const override;
   bool TakesInput() const override { return connection_.TakesInput(window_); }
+  void Present() override;
 
  private:
   void OnEvent(const XEvent& event) override;
+  // A key the screen readers left to the program.
+  void Deliver(const XKeyEvent& event);
 
   Connection& connection_;
   WindowGroup& group_;

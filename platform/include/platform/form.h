@@ -110,6 +110,9 @@ class FocusListener {
 class TForm : public TNativeControl<NativeForm>, private FormEvents {
  public:
   using TNativeControl::TNativeControl;
+  // A control's own activation, which the events' Activate below would
+  // hide.
+  using TNativeControl::Activate;
   ~TForm() override;
 
   ControlRole Role() const override { return ControlRole::kForm; }
@@ -152,6 +155,10 @@ class TForm : public TNativeControl<NativeForm>, private FormEvents {
   void CloseRequested() override { Close(); }
   std::vector<ControlState> Controls() const override;
   void Activate(const void* control) override;
+  bool Focus(const void* control) override;
+  // The control of those placed here, looked up, not cast: it may have
+  // gone since it was listed; null for none.
+  TControl* Placed(const void* control) const;
   void FocusFirstControl();
 
   std::vector<TControl*> controls_;

@@ -20,7 +20,8 @@
 // - ButtonEvents::Clicked: whatever the desktop counts as a click.
 // - FocusEvents::GotFocus: a control has its window's keyboard focus now.
 // - FormEvents::Activate: a screen reader asked for a control's action (a
-//   button's click), which then runs as the desktop's click does.
+//   button's click), which then runs as the desktop's click does; and
+//   FormEvents::Focus, for the focus it asked to move to a control.
 // And HandleMessage, which dispatches one event, returns false when the
 // desktop session has ended the program's, and throws what a handler threw
 // (carried past the OS's own code) or a failure of the event queue.
@@ -88,6 +89,9 @@ class FormEvents {
   // click does for a button; nothing for a control that has none, or one
   // gone.
   virtual void Activate(const void* control) = 0;
+  // Gives that control the form's keyboard focus, as a click in it would;
+  // false for a control that takes none, or one gone.
+  virtual bool Focus(const void* control) = 0;
 
  protected:
   ~FormEvents() = default;
