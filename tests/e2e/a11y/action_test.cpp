@@ -9,7 +9,7 @@
 #include <string>
 
 #include "e2e/a11y/accessibility_test.h"
-#include "driver/wait.h"
+#include "e2e/harness/wait.h"
 
 namespace e2e {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "e2e/a11y/accessibility_desktop.h"
-#include "driver/child_process.h"
+#include "e2e/harness/child_process.h"
 
 namespace e2e {
 

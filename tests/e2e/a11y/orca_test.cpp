@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "driver/wait.h"
 #include "e2e/a11y/accessibility_test.h"
+#include "e2e/harness/wait.h"
 
 namespace e2e {
 namespace {
