@@ -9,27 +9,39 @@
 namespace bench {
 namespace {
 
-// The drawing area as the renderer sees it, clipped like the paint box.
-class Recording final : public render::DrawingArea {
+// The drawing area as the renderer sees it, clipped like the paint box:
+// each pixel that lands in it goes to `put`, in window coordinates.
+template <typename Put>
+class ClippedArea final : public render::DrawingArea {
  public:
+  explicit ClippedArea(Put put) : put_(put) {}
   int Width() const override { return e2e::kDrawingArea.width; }
   int Height() const override { return e2e::kDrawingArea.height; }
   void SetPixel(int x, int y, platform::TColor colour) override {
     if (x < 0 || y < 0 || x >= Width() || y >= Height()) return;
-    writes.push_back(
-        {e2e::kDrawingArea.x + x, e2e::kDrawingArea.y + y, colour});
+    put_(e2e::kDrawingArea.x + x, e2e::kDrawingArea.y + y, colour);
   }
-  std::vector<Write> writes;
+
+ private:
+  Put put_;
 };
+
+// The Draw's sphere, its pixels to `put`.
+template <typename Put>
+void DrawOnto(Put put) {
+  ClippedArea<Put> area(put);
+  render::DrawSphere(
+      [&](double x, double y, double z) { render::PlotPoint(area, x, y, z); });
+}
 
 }  // namespace
 
 std::vector<Write> DrawWrites() {
-  Recording recording;
-  render::DrawSphere([&](double x, double y, double z) {
-    render::PlotPoint(recording, x, y, z);
+  std::vector<Write> writes;
+  DrawOnto([&](int x, int y, platform::TColor colour) {
+    writes.push_back({x, y, colour});
   });
-  return std::move(recording.writes);
+  return writes;
 }
 
 BenchWindow::BenchWindow(const std::string& display_name,
@@ -73,6 +85,12 @@ void BenchWindow::Show(bool shown) {
 [[gnu::noinline]] void DrawFloor(BenchWindow& window,
                                  const std::vector<Write>& writes) {
   for (const Write& w : writes) window.DrawWithPen(w.x, w.y, w.colour);
+}
+
+void DrawBare(BenchWindow& window) {
+  DrawOnto([&](int x, int y, platform::TColor colour) {
+    window.SetForegroundAndDraw(x, y, colour);
+  });
 }
 
 }  // namespace bench

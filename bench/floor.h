@@ -59,4 +59,8 @@ class BenchWindow {
 // must spend. Not inlined, so that an instruction count can name it.
 void DrawFloor(BenchWindow& window, const std::vector<Write>& writes);
 
+// The bare loop: the renderer with XSetForeground plus XDrawPoint per
+// pixel on one GC. A weak baseline: every colour change is a request.
+void DrawBare(BenchWindow& window);
+
 }  // namespace bench

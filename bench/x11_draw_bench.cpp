@@ -21,9 +21,10 @@
 //    from the click to its answer to a _NET_WM_PING sent right behind the
 //    click (and to a second one, a round trip more): it answers once the
 //    drawing is done, and the server has drawn every point before it
-//    passes the answer on. Our loops end with XSync.
+//    passes the answer on. Our loops run as the program does, in a
+//    process of their own (floor_client), and end with XSync.
 //    Beside the times, the processor time of the X server and of the
-//    client (the program, or this bench for its own loops), per Draw.
+//    client (the program, or the loops' process), per Draw.
 // 3. Start-up: from the start of the process to its window mapped, and its
 //    resident memory then, beside a bare Xlib window that shows one caption
 //    through Xft.
@@ -49,10 +50,8 @@
 #include "driver/process_stats.h"
 #include "driver/sphere_program.h"
 #include "driver/wait.h"
-#include "floor.h"
+#include "floor_program.h"
 #include "placement.h"
-#include "render/drawing_area.h"
-#include "render/sphere.h"
 #include "startup.h"
 
 namespace {
@@ -150,21 +149,6 @@ void PrintRow(const char* name, const Figures& f) {
               Median(f.server), Median(f.client));
 }
 
-class BareLoop final : public render::DrawingArea {
- public:
-  explicit BareLoop(bench::BenchWindow& window) : window_(window) {}
-  int Width() const override { return e2e::kDrawingArea.width; }
-  int Height() const override { return e2e::kDrawingArea.height; }
-  void SetPixel(int x, int y, platform::TColor colour) override {
-    if (x < 0 || y < 0 || x >= Width() || y >= Height()) return;
-    window_.SetForegroundAndDraw(e2e::kDrawingArea.x + x,
-                                 e2e::kDrawingArea.y + y, colour);
-  }
-
- private:
-  bench::BenchWindow& window_;
-};
-
 // The program, the server and this bench's loops on the processors named.
 struct Placement {
   const char* name;
@@ -172,21 +156,20 @@ struct Placement {
 };
 
 void TimeDraws(int runs, const Placement& placement, e2e::SphereProgram& sphere,
-               bench::BenchWindow& window,
-               const std::vector<bench::Write>& writes) {
+               bench::FloorProgram& loops) {
   const pid_t server = sphere.server.Pid();
   bench::PinProcess(server, placement.server);
   bench::PinProcess(sphere.process.Pid(), placement.client);
+  bench::PinProcess(loops.Pid(), placement.client);
   bench::PinThisThread(placement.client);
   const Timer program_timer(server, sphere.process.Pid());
-  const Timer bench_timer(server, getpid());
-  BareLoop bare(window);
+  const Timer loops_timer(server, loops.Pid());
 
   // Only the window being timed is on the screen, so neither clips the
   // other's points; what the change exposes is repainted before the clock.
   Figures ours, floor_loop, bare_loop;
   auto time_ours = [&] {
-    window.Show(false);
+    loops.Show(false);
     sphere.x.CatchUp(sphere.form);
     program_timer.Time(
         [&] {
@@ -196,24 +179,12 @@ void TimeDraws(int runs, const Placement& placement, e2e::SphereProgram& sphere,
         ours);
   };
   auto time_floor = [&] {
-    window.Show(true);
-    bench_timer.Time(
-        [&] {
-          bench::DrawFloor(window, writes);
-          window.Sync();
-        },
-        floor_loop);
+    loops.Show(true);
+    loops_timer.Time([&] { loops.DrawFloor(); }, floor_loop);
   };
   auto time_bare = [&] {
-    window.Show(true);
-    bench_timer.Time(
-        [&] {
-          render::DrawSphere([&](double x, double y, double z) {
-            render::PlotPoint(bare, x, y, z);
-          });
-          window.Sync();
-        },
-        bare_loop);
+    loops.Show(true);
+    loops_timer.Time([&] { loops.DrawBare(); }, bare_loop);
   };
 
   // Warm up all three (fonts, caches, the colour GCs), then forget them.
@@ -245,13 +216,12 @@ void TimeDraws(int runs, const Placement& placement, e2e::SphereProgram& sphere,
 
 void TimeDrawsInBothPlacements(int runs) {
   e2e::SphereProgram sphere(SphereCommand());
-  bench::BenchWindow window(sphere.server.DisplayName(), sphere.Client());
-  const std::vector<bench::Write> writes = bench::DrawWrites();
+  bench::FloorProgram loops(sphere.server.DisplayName(), sphere.Client());
   const bench::Processors processors = bench::QuietProcessors();
   TimeDraws(runs, {"one processor", processors.first, processors.first}, sphere,
-            window, writes);
+            loops);
   TimeDraws(runs, {"two processors", processors.first, processors.second},
-            sphere, window, writes);
+            sphere, loops);
 }
 
 void TimeStarts(int runs) {

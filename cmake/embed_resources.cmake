@@ -14,12 +14,21 @@ foreach(size 256 128 64 48 32 16)
        ${SPHERE_ICON_IMAGES_DIR}/sphere-${size}.argb)
 endforeach()
 
-# The manifest names the machine the Windows programs are built for.
+# The manifest names the machine the Windows programs are built for; the
+# version information, the name the program goes by, which its installer
+# and Add or Remove Programs entry take too: the 32-bit and the 64-bit
+# flavour are two programs, which can be installed side by side.
 if(WIN32)
+  set(sphere_x86_name "Sphere")
+  set(sphere_x64_name "Sphere (64-bit)")
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(SPHERE_MANIFEST_ARCH amd64)
+    set(SPHERE_WINDOWS_NAME "${sphere_x64_name}")
+    set(SPHERE_WINDOWS_OTHER_NAME "${sphere_x86_name}")
   else()
     set(SPHERE_MANIFEST_ARCH x86)
+    set(SPHERE_WINDOWS_NAME "${sphere_x86_name}")
+    set(SPHERE_WINDOWS_OTHER_NAME "${sphere_x64_name}")
   endif()
   set(SPHERE_MANIFEST ${PROJECT_BINARY_DIR}/sphere.manifest)
   configure_file(${PROJECT_SOURCE_DIR}/resources/sphere.manifest.in

@@ -31,6 +31,83 @@ const Command& Prepared(const Command& command, const SphereOptions& options,
   return command;
 }
 
+// A corner of the screen that weston's window leaves free.
+std::pair<int, int> FreeCorner(const Rect& output) {
+  return {output.x + output.width < kScreenWidth ? kScreenWidth - 1 : 0,
+          output.y + output.height < kScreenHeight ? kScreenHeight - 1 : 0};
+}
+
+// weston draws the pointer into what it shows, where it last had it: put
+// at the bottom right corner of weston's output, where no top-level of
+// ours ever reaches (weston places them inside its output), the pointer
+// spoils no picture. Then out of weston's window, so that the next move in
+// comes in anew.
+void ParkPointer(XSession& x, Window output_window) {
+  const Rect output = x.ClientRect(output_window);
+  x.MovePointer(output.x + output.width - 1, output.y + output.height - 1);
+  const auto [free_x, free_y] = FreeCorner(output);
+  x.MovePointer(free_x, free_y);
+}
+
+// Its window has the X server's keyboard before the program shows: weston
+// gives the program the keyboard as it maps its window. (A focus that
+// comes to weston's window later sometimes never reaches weston's seat.)
+std::unique_ptr<Weston> WestonFor(const XServer& server, XSession& x,
+                                  const SphereOptions& options) {
+  if (!options.wayland) return nullptr;
+  auto weston = std::make_unique<Weston>(
+      WestonOptions{.x_display = server.DisplayName()});
+  x.Focus(weston->OutputWindow());
+  ParkPointer(x, weston->OutputWindow());
+  return weston;
+}
+
+std::unique_ptr<WaylandRelay> WaylandRelayFor(const Weston* weston) {
+  if (!weston) return nullptr;
+  return std::make_unique<WaylandRelay>(weston->RuntimeDir(),
+                                        weston->SocketName());
+}
+
+// The command as a client of weston through the relay, with no X display
+// to fall back on.
+Command OnCompositor(Command command, const Weston& weston,
+                     const WaylandRelay& relay) {
+  std::erase_if(command.environment, [](const std::string& entry) {
+    return entry.starts_with("DISPLAY=") ||
+           entry.starts_with("XDG_RUNTIME_DIR=");
+  });
+  for (const std::string& setting : weston.ClientSettings(relay.SocketName())) {
+    command.environment.push_back(setting);
+  }
+  return command;
+}
+
+Command Started(const Command& command, const SphereOptions& options,
+                const XServer& server, const XRelay* relay,
+                const Weston* weston, const WaylandRelay* wayland_relay) {
+  const Command& prepared = Prepared(command, options, server);
+  if (weston) return OnCompositor(prepared, *weston, *wayland_relay);
+  return OnDisplay(prepared,
+                   relay ? relay->DisplayName() : server.DisplayName());
+}
+
+// weston's output window, once the program's form shows in it.
+Window FindOutput(XSession& x, Weston& weston, ChildProcess& process) {
+  const Window output = weston.OutputWindow();
+  const bool shows =
+      output != None && x.Exists(output) &&
+      WaitUntil([&] { return weston.TopLevel("Form1").has_value(); },
+                kWindowTimeout);
+  if (!shows) {
+    throw std::runtime_error(
+        std::string(output != None ? "weston shows no top-level Form1"
+                                   : "weston named no window of its own") +
+        "; the program " + (process.Running() ? "runs" : "ended") +
+        ", stderr: " + process.Stderr() + "; weston said: " + weston.Log());
+  }
+  return output;
+}
+
 }  // namespace
 
 Command OnDisplay(Command command, const std::string& display_name) {
@@ -47,10 +124,85 @@ SphereProgram::SphereProgram(const Command& command,
       x(server.DisplayName()),
       backdrop(options.backdrop ? x.Backdrop() : None),
       relay(RelayFor(server, options)),
-      process(OnDisplay(Prepared(command, options, server),
-                        relay ? relay->DisplayName() : server.DisplayName())),
-      form(FindForm(x, process)) {
-  x.Focus(form);
+      weston(WestonFor(server, x, options)),
+      wayland_relay(WaylandRelayFor(weston.get())),
+      process(Started(command, options, server, relay.get(), weston.get(),
+                      wayland_relay.get())),
+      form(weston ? FindOutput(x, *weston, process) : FindForm(x, process)) {
+  if (!weston) x.Focus(form);
+}
+
+Rect SphereProgram::Client() {
+  const Rect window = x.ClientRect(form);
+  if (!weston) return window;
+  const std::optional<WestonWindow> top_level = weston->TopLevel("Form1");
+  if (!top_level) throw std::runtime_error("weston shows no Form1");
+  return {window.x + top_level->surface.x, window.y + top_level->surface.y,
+          top_level->surface.width, top_level->surface.height};
+}
+
+void SphereProgram::Click(int root_x, int root_y) {
+  if (weston) {
+    // In from outside weston's window (ParkPointer left it there). weston
+    // gives the program the pointer once it has repainted, and a click
+    // before that would go to no one.
+    using Seat = WaylandRelay::SeatEvent;
+    const long entered = wayland_relay->Count(Seat::kPointerEnter);
+    x.MovePointer(root_x, root_y);
+    if (!wayland_relay->WaitForMore(Seat::kPointerEnter, entered,
+                                    kWindowTimeout)) {
+      throw std::runtime_error(
+          "the pointer never came over the Wayland program's window at " +
+          std::to_string(root_x) + ", " + std::to_string(root_y));
+    }
+    x.Click(root_x, root_y);
+    ParkPointer(x, form);
+    return;
+  }
+  x.Click(root_x, root_y);
+}
+
+void SphereProgram::FocusElsewhereAndBack() {
+  if (!weston) {
+    const Rect client = Client();
+    const Window other =
+        x.Cover({client.x + client.width + 10, client.y, 50, 50}, 0);
+    x.Focus(other);
+    CatchUp();
+    x.Focus(form);
+    CatchUp();
+    x.Destroy(other);
+    return;
+  }
+  using Seat = WaylandRelay::SeatEvent;
+  const long left = wayland_relay->Count(Seat::kKeyboardLeave);
+  const long entered = wayland_relay->Count(Seat::kKeyboardEnter);
+  {
+    ChildProcess other(Command{{"weston-simple-shm"},
+                               EnvironmentWith(weston->ClientSettings())});
+    if (!wayland_relay->WaitForMore(Seat::kKeyboardLeave, left,
+                                    kWindowTimeout)) {
+      throw std::runtime_error(
+          "the form kept the keyboard while another window showed");
+    }
+  }
+  if (!wayland_relay->WaitForMore(Seat::kKeyboardEnter, entered,
+                                  kWindowTimeout)) {
+    throw std::runtime_error(
+        "the keyboard never came back to the form once the other window "
+        "went");
+  }
+  CatchUp();
+}
+
+void SphereProgram::RequestClose() {
+  if (!weston) {
+    x.RequestClose(form);
+    return;
+  }
+  if (!wayland_relay->Close("Form1")) {
+    throw std::runtime_error("the Wayland program has no top-level Form1");
+  }
 }
 
 Rect SphereProgram::DrawingArea() {
@@ -62,13 +214,13 @@ Rect SphereProgram::DrawingArea() {
 
 void SphereProgram::ClickDraw() {
   const Rect client = Client();
-  x.Click(client.x + kDrawButton.x + kDrawButton.width / 2,
-          client.y + kDrawButton.y + kDrawButton.height / 2);
+  Click(client.x + kDrawButton.x + kDrawButton.width / 2,
+        client.y + kDrawButton.y + kDrawButton.height / 2);
 }
 
 Image SphereProgram::ReadScreen(const Rect& root_rect) {
   Window shown = form;
-  if (!process.Running() && backdrop != None) {
+  if (!weston && !process.Running() && backdrop != None) {
     // The server destroys the form with its client's connection, a moment
     // after the program ended.
     if (!WaitUntil([&] { return !x.Exists(form); }, kExitTimeout)) {
@@ -85,6 +237,14 @@ Image SphereProgram::ReadScreen(const Rect& root_rect) {
 
 void SphereProgram::CatchUp() {
   try {
+    if (weston) {
+      if (!wayland_relay->CatchUp(kWindowTimeout)) {
+        throw std::runtime_error(
+            "the Wayland program never caught up: no answer to a ping, or a "
+            "frame it committed never shown");
+      }
+      return;
+    }
     x.CatchUp(form);
   } catch (const std::runtime_error& error) {
     throw std::runtime_error(std::string(error.what()) + "; the program " +

@@ -48,6 +48,9 @@ ShmBuffer::ShmBuffer(const Connection& connection, int width, int height)
       wl_shm_create_pool(connection.shm(), fd, static_cast<int>(size_));
   buffer_ = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4,
                                       WL_SHM_FORMAT_XRGB8888);
+  // Its release is what a long drawing waits for.
+  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(buffer_),
+                     connection.drawing_queue());
   // The buffer keeps what it needs of the pool, and the compositor its own
   // copy of the descriptor.
   wl_shm_pool_destroy(pool);
@@ -133,10 +136,7 @@ void Canvas::Fill(const Bounds& r, TColor colour) {
 }
 
 void Canvas::Blend(int x, int y, std::uint32_t pixel, int alpha) {
-  if (!writable_) {
-    MakeWritable();
-    if (x >= width_ || y >= height_) return;
-  }
+  if (!writable_) MakeWritable();
   std::uint32_t& under = pixels_[static_cast<std::size_t>(y) * width_ + x];
   std::uint32_t mixed = 0;
   for (const int shift : {0, 8, 16}) {
@@ -161,6 +161,8 @@ void Canvas::Present() {
     wl_surface_damage(surface_, damage_.x0, damage_.y0, w, h);
   }
   frame_ = wl_surface_frame(surface_);
+  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(frame_),
+                     connection_.drawing_queue());
   wl_callback_add_listener(frame_, &kFrameListener, this);
   wl_surface_commit(surface_);
   shown.Committed();
@@ -173,11 +175,7 @@ void Canvas::Present() {
 }
 
 void Canvas::MakeWritable() {
-  // A resize while we wait brings fresh buffers, writable at once.
-  while (!writable_ && buffers_[back_]->busy()) {
-    connection_.WaitForCompositor();
-  }
-  if (writable_) return;
+  while (buffers_[back_]->busy()) connection_.WaitForCompositor();
   const ShmBuffer& shown = *buffers_[1 - back_];
   for (int y = carried_.y0; y < carried_.y1; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * width_;

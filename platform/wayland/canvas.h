@@ -86,8 +86,6 @@ class Canvas {
   void Set(int x, int y, std::uint32_t pixel) {
     if (!writable_) [[unlikely]] {
       MakeWritable();
-      // A resize while it waited may have left the pixel outside.
-      if (x >= width_ || y >= height_) return;
     }
     pixels_[static_cast<std::size_t>(y) * width_ + x] = pixel;
     damage_.AddPoint(x, y);

@@ -95,6 +95,7 @@ bool IsInput(const WindowEvent& event) {
 Connection::Connection(std::string_view program)
     : program_(program), display_(Connect(program)) {
   current = this;
+  drawing_queue_ = wl_display_create_queue(display_);
   registry_ = wl_display_get_registry(display_);
   static const wl_registry_listener listener = {OnGlobal, OnGlobalRemove};
   wl_registry_add_listener(registry_, &listener, this);
@@ -127,6 +128,8 @@ void Connection::Release() {
   if (shm_) wl_shm_destroy(shm_);
   if (compositor_) wl_compositor_destroy(compositor_);
   if (registry_) wl_registry_destroy(registry_);
+  if (drawing_queue_) wl_event_queue_destroy(drawing_queue_);
+  drawing_queue_ = nullptr;
   shm_ = nullptr;
   compositor_ = nullptr;
   registry_ = nullptr;
@@ -183,7 +186,7 @@ void Connection::Post(wl_surface* surface, const WindowEvent& event) {
 void Connection::DispatchNext() {
   while (queue_.empty()) {
     PresentAll();
-    Wait(-1);
+    Wait(-1, true);
   }
   const Queued next = queue_.front();
   queue_.pop_front();
@@ -192,22 +195,31 @@ void Connection::DispatchNext() {
 }
 
 void Connection::ReadWithoutWaiting() {
-  Wait(0);
+  Wait(0, false);
   PresentAll();
 }
 
-void Connection::WaitForCompositor() { Wait(-1); }
+void Connection::WaitForCompositor() { Wait(-1, false); }
 
 void Connection::PresentAll() {
   // A window's Present adds or removes no window.
   for (const auto& [surface, target] : targets_) target->Present();
 }
 
-void Connection::Wait(int timeout) {
+void Connection::Wait(int timeout, bool everything) {
   // What is already read goes first: prepare_read refuses while any is.
-  while (wl_display_prepare_read(display_) != 0) {
-    if (wl_display_dispatch_pending(display_) < 0) Fail();
+  for (;;) {
+    if (wl_display_dispatch_queue_pending(display_, drawing_queue_) < 0) {
+      Fail();
+    }
+    const int prepared =
+        everything ? wl_display_prepare_read(display_)
+                   : wl_display_prepare_read_queue(display_, drawing_queue_);
+    if (prepared == 0) break;
+    if (everything && wl_display_dispatch_pending(display_) < 0) Fail();
   }
+  // What that dispatched may have given a window an event: no waiting then.
+  if (everything && !queue_.empty()) timeout = 0;
   pollfd compositor{wl_display_get_fd(display_), POLLIN, 0};
   if (wl_display_flush(display_) < 0) {
     if (errno != EAGAIN) {
@@ -225,7 +237,10 @@ void Connection::Wait(int timeout) {
   } else {
     wl_display_cancel_read(display_);
   }
-  if (wl_display_dispatch_pending(display_) < 0) Fail();
+  if (wl_display_dispatch_queue_pending(display_, drawing_queue_) < 0 ||
+      (everything && wl_display_dispatch_pending(display_) < 0)) {
+    Fail();
+  }
 }
 
 void Connection::Fail() const {

@@ -56,10 +56,14 @@ class EventTarget {
 };
 
 // The connection to the Wayland compositor, the globals every window uses,
-// and the event loop. The compositor's events are read as they come, also
-// while a handler draws for long, and what they tell a window is queued:
+// and the event loop. What the compositor tells a window is queued, and
 // the program's handlers run one event at a time, outside libwayland's
-// dispatch, and while one runs nothing else of the program's is handled.
+// dispatch (so that what they throw comes out of DispatchNext). While a
+// handler draws for long, only what drawing needs is handled, the events
+// on drawing_queue() (frames shown, buffers released): input, the
+// decorations' configure and the compositor's pings wait, as an X server's
+// events wait for a busy client, and a ping's answer tells that the
+// program has caught up.
 // A fault of the compositor's (the connection lost, a protocol error) ends
 // the program through EndOnDesktopFailure, with one line that starts with
 // `program`.
@@ -78,6 +82,8 @@ class Connection {
   wl_compositor* compositor() const { return compositor_; }
   wl_shm* shm() const { return shm_; }
   libdecor* decorations() const { return decorations_; }
+  // Where the objects that drawing waits on go: frame callbacks, buffers.
+  wl_event_queue* drawing_queue() const { return drawing_queue_; }
   // Whether wl_surface.damage_buffer is there (wl_compositor 4).
   bool damages_buffers() const { return compositor_version_ >= 4; }
 
@@ -93,11 +99,11 @@ class Connection {
   // Hands the next queued event to its window, first waiting for one;
   // every window presents what it has drawn before the loop waits.
   void DispatchNext();
-  // Reads what the compositor has sent, without waiting, and lets every
-  // window present: for a handler that draws for long.
+  // Handles what the compositor has sent for drawing, without waiting, and
+  // lets every window present: for a handler that draws for long.
   void ReadWithoutWaiting();
-  // Waits for the compositor's next events and reads them: for a window
-  // that must have a buffer back before it draws on.
+  // Waits for the compositor's next events for drawing and handles them:
+  // for a window that must have a buffer back before it draws on.
   void WaitForCompositor();
 
   // Whether input meant for that surface's window is handled now: false
@@ -132,9 +138,9 @@ class Connection {
                        const char* interface, std::uint32_t version);
   static void OnGlobalRemove(void* data, wl_registry* registry,
                              std::uint32_t name);
-  // Flushes, waits up to `timeout` ms for the compositor, reads and
-  // dispatches what came.
-  void Wait(int timeout);
+  // Flushes, waits up to `timeout` ms for the compositor, reads what came
+  // and dispatches the drawing queue's, and with `everything` the rest.
+  void Wait(int timeout, bool everything);
   void PresentAll();
   // Frees everything, the connection last.
   void Release();
@@ -147,6 +153,7 @@ class Connection {
   wl_shm* shm_ = nullptr;
   std::unique_ptr<Seat> seat_;
   libdecor* decorations_ = nullptr;
+  wl_event_queue* drawing_queue_ = nullptr;
   std::unordered_map<wl_surface*, EventTarget*> targets_;
   std::deque<Queued> queue_;
   wl_surface* modal_ = nullptr;

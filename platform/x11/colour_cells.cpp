@@ -17,7 +17,29 @@ ColourCells::~ColourCells() {
               static_cast<int>(cells_.size()), 0);
 }
 
+namespace {
+
+XColor CellHolding(unsigned long pixel, Rgb low, Rgb high) {
+  const auto middle = [](std::uint8_t a, std::uint8_t b) {
+    return static_cast<unsigned short>((a * 257 + b * 257) / 2);
+  };
+  XColor cell{};
+  cell.pixel = pixel;
+  cell.red = middle(low.r, high.r);
+  cell.green = middle(low.g, high.g);
+  cell.blue = middle(low.b, high.b);
+  cell.flags = DoRed | DoGreen | DoBlue;
+  return cell;
+}
+
+}  // namespace
+
 std::optional<unsigned long> ColourCells::Store(Rgb colour) {
+  if (tolerance_ > 0) {
+    if (const std::optional<unsigned long> shared = Share(colour)) {
+      return shared;
+    }
+  }
   if (held_.size() == cells_.size() && !colormap_full_) {
     const Block block = asked_ ? *asked_ : Ask(next_piece_);
     asked_.reset();
@@ -25,16 +47,43 @@ std::optional<unsigned long> ColourCells::Store(Rgb colour) {
     if (!colormap_full_) asked_ = Ask(next_piece_);
   }
   if (held_.size() == cells_.size()) return std::nullopt;
-  XColor cell{};
-  cell.pixel = cells_[held_.size()];
-  cell.red = static_cast<unsigned short>(colour.r * 257);
-  cell.green = static_cast<unsigned short>(colour.g * 257);
-  cell.blue = static_cast<unsigned short>(colour.b * 257);
-  cell.flags = DoRed | DoGreen | DoBlue;
+  held_.push_back({cells_[held_.size()], colour, colour});
+  Put(held_.back());
+  return held_.back().pixel;
+}
+
+std::optional<unsigned long> ColourCells::Share(Rgb colour) {
+  const auto widened = [&](const Held& held) {
+    return Held{
+        held.pixel,
+        {std::min(held.low.r, colour.r), std::min(held.low.g, colour.g),
+         std::min(held.low.b, colour.b)},
+        {std::max(held.high.r, colour.r), std::max(held.high.g, colour.g),
+         std::max(held.high.b, colour.b)}};
+  };
+  const auto span = [](const Held& held) {
+    return std::max({held.high.r - held.low.r, held.high.g - held.low.g,
+                     held.high.b - held.low.b});
+  };
+  Held* best = nullptr;
+  int best_span = 2 * tolerance_ + 1;
+  for (Held& held : held_) {
+    const int wide = span(widened(held));
+    if (wide < best_span) {
+      best = &held;
+      best_span = wide;
+    }
+  }
+  if (!best) return std::nullopt;
+  *best = widened(*best);
+  Put(*best);
+  return best->pixel;
+}
+
+void ColourCells::Put(const Held& held) {
+  XColor cell = CellHolding(held.pixel, held.low, held.high);
   XStoreColor(connection_.display(), connection_.colormap(), &cell);
-  held_.push_back(cell);
   if (cell.pixel < map_.size()) map_[cell.pixel] = cell;
-  return cell.pixel;
 }
 
 ColourCells::Block ColourCells::Ask(std::uint32_t largest_piece) const {
@@ -87,6 +136,12 @@ void ColourCells::Take(const Block& block) {
     xcb_discard_reply(xcb, block.map.sequence);
     return;
   }
+  // As many colours still to come as have come, a level apart: each cell
+  // left takes an equal share of them, within the tolerance of its middle.
+  const std::size_t left = cells_.size() - held_.size();
+  const std::size_t share = left > 0 ? held_.size() / left : 0;
+  tolerance_ = share > 1 ? static_cast<int>((share - 1) / 2) : 0;
+
   xcb_query_colors_reply_t* reply =
       xcb_query_colors_reply(xcb, block.map, nullptr);
   if (!reply) return;
@@ -100,8 +155,10 @@ void ColourCells::Take(const Block& block) {
   }
   std::free(reply);
   // The read went out before some of our colours were stored.
-  for (const XColor& cell : held_) {
-    if (cell.pixel < map_.size()) map_[cell.pixel] = cell;
+  for (const Held& held : held_) {
+    if (held.pixel < map_.size()) {
+      map_[held.pixel] = CellHolding(held.pixel, held.low, held.high);
+    }
   }
 }
 

@@ -99,7 +99,7 @@ TEST_P(CloseRequestTest, EndsTheProgramWithExitCode0) {
       break;
   }
   if (TestCase().ending == Ending::kCloseRequest) {
-    sphere().x.RequestClose(sphere().form);
+    sphere().RequestClose();
   } else {
     sphere().x.Destroy(sphere().form);
   }

@@ -147,8 +147,10 @@ TEST_P(RestoreTest, GivesALiveFormWithTheKeyboard) {
   EXPECT_EQ(sphere().WaitForDrawingArea(DrawnArea()), "");
 }
 
+// A Wayland client cannot be minimised from outside, and weston gives
+// none back once it has minimised itself.
 INSTANTIATE_TEST_SUITE_P(Routes, RestoreTest,
-                         testing::Combine(EveryProgram(),
+                         testing::Combine(XPrograms(),
                                           testing::Values(RestoreCase{
                                               "FormActivated", Which::kForm,
                                               Which::kForm, false})),
@@ -210,9 +212,10 @@ TEST_P(CloseWindowTest, EndsTheProgramWithExitCode0AfterTheDraw) {
   }
 }
 
+// The Wayland program's close box is its own: wayland_test.cpp.
 INSTANTIATE_TEST_SUITE_P(
     Forms, CloseWindowTest,
-    testing::Combine(EveryProgram(),
+    testing::Combine(XPrograms(),
                      testing::Values(CloseCase{"Form", Which::kForm, false},
                                      CloseCase{"FormWhileDrawing", Which::kForm,
                                                true})),

@@ -180,12 +180,23 @@ class Showable {
   std::map<platform::TColor, Showing> cache_;
 };
 
+// How far a pixel shown is off the one wanted: the largest difference of a
+// channel.
+int Error(platform::TColor shown, platform::TColor wanted) {
+  const platform::Rgb a = platform::SplitColor(shown);
+  const platform::Rgb b = platform::SplitColor(wanted);
+  return std::max(
+      {std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
 // Empty when each pixel shown is one the screen may rightly show for the
 // one wanted there, and is pure blue where a pure blue is wanted and the
 // screen has any (or, unless `any_blue`, the nearest colours include one);
-// else how many are not, and the first.
+// else how many are not, and the first. Where the program spreads its
+// colormap cells over the colours, a cell standing for several, a colour
+// within `spread` of the one wanted is right as well (-1: none is).
 std::string Mismatches(const Image& shown, const Image& wanted,
-                       Showable& showable, bool any_blue) {
+                       Showable& showable, bool any_blue, int spread) {
   const bool has_blue = showable.HasPureBlue();
   int wrong = 0, tinted = 0;
   std::string first;
@@ -193,7 +204,8 @@ std::string Mismatches(const Image& shown, const Image& wanted,
     for (int x = 0; x < shown.width; ++x) {
       const platform::TColor want = wanted.At(x, y), got = shown.At(x, y);
       const std::set<platform::TColor>& may = showable.For(want).colours;
-      const bool right = may.contains(got);
+      const bool right =
+          may.contains(got) || (spread >= 0 && Error(got, want) <= spread);
       const bool blue =
           PureBlue(got) || !PureBlue(want) ||
           !(any_blue ? has_blue
@@ -272,20 +284,25 @@ struct DepthCase {
   // The picture exactly as drawn, which 8 bits a channel can show.
   bool exact;
   // The most any channel of a pixel shown may be off the exact picture's:
-  // half a step of the display's levels where they are even; -1 where the
-  // colormap, shared, promises nothing.
+  // half a step of the display's levels where they are even; on
+  // PseudoColor with free cells, where the program spreads those it gets
+  // over the colours, what that spreading promises; -1 where the colormap,
+  // shared, promises nothing.
   int max_error;
+  // That spreading: a pixel may show a colour within max_error of the one
+  // wanted in place of the nearest the colormap holds.
+  bool spread = false;
 };
 
-// How far each pixel shown is off the one wanted: the largest difference
-// of a channel.
+// PseudoColor, the default colormap's free cells spread over the
+// picture's 257 colours: within 8 of each.
+constexpr DepthCase kDepth8{"Depth8", 8, false, false, false, 8, true};
+
+// How far each pixel shown is off the one wanted, least first.
 std::vector<int> Errors(const Image& shown, const Image& wanted) {
   std::vector<int> errors;
   for (std::size_t i = 0; i < shown.pixels.size(); ++i) {
-    const platform::Rgb a = platform::SplitColor(shown.pixels[i]);
-    const platform::Rgb b = platform::SplitColor(wanted.pixels[i]);
-    errors.push_back(std::max(
-        {std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}));
+    errors.push_back(Error(shown.pixels[i], wanted.pixels[i]));
   }
   std::sort(errors.begin(), errors.end());
   return errors;
@@ -307,7 +324,8 @@ class DisplayDepthTest : public ProgramCaseTest<DepthCase> {
     const auto shown = [&] {
       Showable showable(ReadScreenColours(sphere().server.DisplayName()));
       mismatches = Mismatches(sphere().ReadDrawingArea(), DrawnPicture(),
-                              showable, !TestCase().full_colormap);
+                              showable, !TestCase().full_colormap,
+                              TestCase().spread ? TestCase().max_error : -1);
       return mismatches.empty();
     };
     WaitUntil([&] { return shown() && (sphere().CatchUp(), shown()); },
@@ -379,14 +397,13 @@ INSTANTIATE_TEST_SUITE_P(
         testing::Values(kLinuxProgram, kArm64Program),
         // 5 bits of blue at depth 16 hold every value within 4 (255 / 31
         // / 2), 2 bits at depth 8 within 42.
-        testing::Values(DepthCase{"Depth24", 24, false, false, true, 0},
-                        DepthCase{"Depth16", 16, false, false, false, 4},
-                        DepthCase{"Depth8", 8, false, false, false, -1},
-                        DepthCase{"Depth8FullColormap", 8, true, false, false,
-                                  -1},
-                        DepthCase{"DirectColor24", 24, false, true, true, 0},
-                        DepthCase{"DirectColor16", 16, false, true, false, 4},
-                        DepthCase{"DirectColor8", 8, false, true, false, 42})),
+        testing::Values(
+            DepthCase{"Depth24", 24, false, false, true, 0},
+            DepthCase{"Depth16", 16, false, false, false, 4}, kDepth8,
+            DepthCase{"Depth8FullColormap", 8, true, false, false, -1},
+            DepthCase{"DirectColor24", 24, false, true, true, 0},
+            DepthCase{"DirectColor16", 16, false, true, false, 4},
+            DepthCase{"DirectColor8", 8, false, true, false, 42})),
     ProgramCaseName());
 
 // Over a link with 20 ms each way, on PseudoColor. The first Draw takes
@@ -434,12 +451,11 @@ TEST_P(SlowLinkDepthTest, TheFirstDrawWaitsOnAtMostOneRoundTripMore) {
   RecordProperty("later_draw_round_trips", static_cast<int>(later));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SlowLinks, SlowLinkDepthTest,
-    testing::Combine(testing::Values(kLinuxProgram, kArm64Program),
-                     testing::Values(DepthCase{"Depth8", 8, false, false, false,
-                                               -1})),
-    ProgramCaseName());
+INSTANTIATE_TEST_SUITE_P(SlowLinks, SlowLinkDepthTest,
+                         testing::Combine(testing::Values(kLinuxProgram,
+                                                          kArm64Program),
+                                          testing::Values(kDepth8)),
+                         ProgramCaseName());
 
 }  // namespace
 }  // namespace e2e

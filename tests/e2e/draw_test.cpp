@@ -31,14 +31,7 @@ using DrawKeyTest = ProgramCaseTest<KeyCase>;
 
 TEST_P(DrawKeyTest, OnTheFocusedButtonDraws) {
   if (TestCase().refocused) {
-    const Rect client = sphere().Client();
-    const Window other =
-        sphere().x.Cover({client.x + client.width + 10, client.y, 50, 50}, 0);
-    sphere().x.Focus(other);
-    ASSERT_NO_THROW(sphere().CatchUp()) << "with the focus away";
-    sphere().x.Focus(sphere().form);
-    ASSERT_NO_THROW(sphere().CatchUp()) << "with the focus back";
-    sphere().x.Destroy(other);
+    ASSERT_NO_THROW(sphere().FocusElsewhereAndBack());
   }
   sphere().x.PressKey(TestCase().keysym);
   EXPECT_EQ(sphere().WaitForDrawingArea(DrawnArea()), "");

@@ -83,13 +83,14 @@ Build BuildOf(ProgramKind kind) {
       return {"arm64", "arm64", SPHERE_ARM64_PROGRAM, SPHERE_ARM64_PROGRAMS,
               ""};
     case ProgramKind::kLinux:
+    case ProgramKind::kWayland:
       break;
   }
   return {"Linux", "native", SPHERE_COMMAND, "", ""};
 }
 
 std::string ProgramFile(ProgramKind kind, TestProgram program) {
-  if (kind == ProgramKind::kLinux) {
+  if (kind == ProgramKind::kLinux || kind == ProgramKind::kWayland) {
     switch (program) {
       case TestProgram::kSphere:
         return SPHERE_COMMAND;
@@ -141,7 +142,9 @@ Command CommandFor(ProgramKind kind, TestProgram program) {
 }
 
 std::optional<std::string> Unavailable(ProgramKind kind) {
-  if (kind == ProgramKind::kLinux) return std::nullopt;
+  if (kind == ProgramKind::kLinux || kind == ProgramKind::kWayland) {
+    return std::nullopt;
+  }
   const Build build = BuildOf(kind);
   if (std::filesystem::is_regular_file(build.sphere)) return std::nullopt;
   return std::string("no ") + build.what + " build: " + build.sphere +
@@ -222,7 +225,9 @@ void SphereTest::SetUp() {
   ASSERT_NO_THROW(PrepareToStart(Program()));
   Command command = CommandFor(Program(), Which());
   command.environment = EnvironmentWith(Environment());
-  sphere_ = std::make_unique<SphereProgram>(Launcher(command), Options());
+  SphereOptions options = Options();
+  options.wayland = Program() == ProgramKind::kWayland;
+  sphere_ = std::make_unique<SphereProgram>(Launcher(command), options);
   if (!UnderWine(Program())) return;
   // Wine paints the form a moment after it maps it, in its theme's colour.
   const std::optional<platform::TColor> background =
@@ -235,7 +240,7 @@ void SphereTest::SetUp() {
 void SphereTest::TearDown() {
   if (!sphere_) return;
   if (sphere_->process.Running()) {
-    sphere_->x.RequestClose(sphere_->form);
+    sphere_->RequestClose();
     EXPECT_EQ(sphere_->process.WaitForExit(kExitTimeout), 0)
         << "closing the window; stderr: " << sphere_->process.Stderr();
   }
@@ -244,12 +249,20 @@ void SphereTest::TearDown() {
 }
 
 void ExpectStoredWindow(SphereProgram& program) {
-  EXPECT_EQ(program.x.Title(program.form), "Form1");
   const Rect client = program.Client();
-  EXPECT_EQ(client.x, 366);
-  EXPECT_EQ(client.y, 133);
   EXPECT_EQ(client.width, 650);
   EXPECT_EQ(client.height, 516);
+  if (program.weston) {
+    // Where it goes is weston's to choose; the app_id names the desktop
+    // entry.
+    const std::optional<WestonWindow> shown = program.weston->TopLevel("Form1");
+    ASSERT_TRUE(shown) << "weston shows no top-level Form1";
+    EXPECT_EQ(shown->app_id, "sphere");
+    return;
+  }
+  EXPECT_EQ(program.x.Title(program.form), "Form1");
+  EXPECT_EQ(client.x, 366);
+  EXPECT_EQ(client.y, 133);
 }
 
 }  // namespace e2e

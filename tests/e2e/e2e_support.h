@@ -22,7 +22,8 @@ void PrintTo(const Figures& f, std::ostream* out);
 std::string Unix(std::string text);
 
 // The main window as the stored layout places it: title "Form1", client
-// area 650 x 516 at 366, 133.
+// area 650 x 516 at 366, 133; under weston, where weston places it, with
+// the app_id "sphere".
 void ExpectStoredWindow(SphereProgram& program);
 
 // Text shows as dark pixels on a light face: how many there are.
@@ -36,16 +37,20 @@ bool CaptionShows(SphereProgram& program);
 enum class Dismissal { kReturn, kClickOnOk, kCloseRequest };
 void Dismiss(XSession& x, Window box, Dismissal how);
 
-// The programs the table of tests runs: the Linux one; the 32-bit and the
-// 64-bit Windows ones, each under Wine; and the arm64 Linux one through
-// qemu. The case names say how, for ctest to run them apart (each Wine
-// test takes a prefix of its width's pool).
-enum class ProgramKind { kLinux, kWine32, kWine64, kArm64 };
+// The programs the table of tests runs: the Linux one on X11, and the
+// same as a Wayland client of weston (on the test's X server, which shows
+// weston's output); the 32-bit and the 64-bit Windows ones, each under
+// Wine; and the arm64 Linux one through qemu. The case names say how, for
+// ctest to run them apart (each Wine test takes a prefix of its width's
+// pool).
+enum class ProgramKind { kLinux, kWayland, kWine32, kWine64, kArm64 };
 struct ProgramCase {
   const char* name;
   ProgramKind kind;
 };
 inline constexpr ProgramCase kLinuxProgram{"Linux", ProgramKind::kLinux};
+inline constexpr ProgramCase kWaylandProgram{"Wayland",
+                                             ProgramKind::kWayland};
 inline constexpr ProgramCase kWineProgram{"UnderWine", ProgramKind::kWine32};
 inline constexpr ProgramCase kWine64Program{"UnderWine64",
                                             ProgramKind::kWine64};
@@ -133,6 +138,13 @@ class ProgramCaseTest
 };
 
 inline auto EveryProgram() {
+  return testing::Values(kLinuxProgram, kWaylandProgram, kWineProgram,
+                         kWine64Program, kArm64Program);
+}
+// The programs on X11 (the Linux one and those of the other builds), for
+// what only X lets a test do: find a window by its title, minimise it
+// from outside, read the screen once the program has ended.
+inline auto XPrograms() {
   return testing::Values(kLinuxProgram, kWineProgram, kWine64Program,
                          kArm64Program);
 }

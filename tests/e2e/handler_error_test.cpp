@@ -47,7 +47,8 @@ TEST_P(HandlerErrorTest, IsReportedInABoxAndOnStderrAndEndsTheProgram) {
 INSTANTIATE_TEST_SUITE_P(
     Programs, HandlerErrorTest,
     testing::Combine(
-        EveryProgram(),
+        // The error box of the Wayland program: wayland_test.cpp.
+        XPrograms(),
         testing::Values(ThrownCase{"FailedOnPurpose",
                                    {},
                                    "The Draw command failed on purpose.\n"},

@@ -110,6 +110,9 @@ class FocusListener {
 class TForm : public TNativeControl<NativeForm>, private FormEvents {
  public:
   using TNativeControl::TNativeControl;
+  // A control's own activation, which the events' Activate below would
+  // hide.
+  using TNativeControl::Activate;
   ~TForm() override;
 
   ControlRole Role() const override { return ControlRole::kForm; }

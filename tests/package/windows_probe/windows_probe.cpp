@@ -7,17 +7,26 @@
 //   (its text without the & of its access key), prints what the window
 //   shows, one "Class: text" a line ("[x]" or "[ ]" after a check box),
 //   and with press clicks the button as a user would.
-// windows_probe exec PROGRAM [ARGS...]
-//   Runs PROGRAM with the arguments as they are, unquoted (an uninstaller's
-//   "_?=" option takes the rest of the line), and ends with its exit code.
+// windows_probe type TITLE TEXT
+//   Waits for a window titled TITLE with a text box, puts TEXT in it in
+//   place of what it held, and prints what the window shows then.
+// windows_probe command-line TITLE
+//   Prints the command line of the program that shows a window titled
+//   TITLE.
+// windows_probe exec COMMAND_LINE
+//   Runs the command line as it stands, as a deployment tool runs the
+//   uninstall string of an Add or Remove Programs entry; prints its exit
+//   code ("exit code N") and ends with it.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#include <winternl.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -142,37 +151,44 @@ bool IsCheckBox(HWND window) {
   return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX;
 }
 
-HWND FindButton(const std::wstring& title, const std::wstring& button,
-                HWND& window) {
+// A visible, enabled control of a window titled `title` for which
+// `wanted` holds, and that window; none when there is none yet.
+template <typename Wanted>
+std::pair<HWND, HWND> FindControl(const std::wstring& title,
+                                  const Wanted& wanted) {
   for (const HWND top : TopLevelWindows()) {
     if (TitleOf(top) != title) continue;
     for (const HWND child : VisibleDescendants(top)) {
-      if (IsWindowEnabled(child) && ClassOf(child) == L"Button" &&
-          WithoutAccessKeys(TextOf(child)) == button) {
-        window = top;
-        return child;
-      }
+      if (IsWindowEnabled(child) && wanted(child)) return {top, child};
     }
   }
-  return nullptr;
+  return {nullptr, nullptr};
 }
 
-int ShowWindow(const std::wstring& title, const std::wstring& button_text,
-               bool press) {
+// Waits, boundedly, for FindControl to find one; `what` names it for the
+// failure.
+template <typename Wanted>
+std::pair<HWND, HWND> WaitForControl(const std::wstring& title,
+                                     const Wanted& wanted,
+                                     const std::wstring& what) {
   const auto deadline = std::chrono::steady_clock::now() + kWindowTimeout;
-  HWND window = nullptr;
-  HWND button = nullptr;
-  while (!(button = FindButton(title, button_text, window))) {
+  for (;;) {
+    const auto found = FindControl(title, wanted);
+    if (found.second) return found;
     if (std::chrono::steady_clock::now() >= deadline) {
       std::wstring shown;
       for (const HWND top : TopLevelWindows()) {
         shown += L" \"" + TitleOf(top) + L"\"";
       }
-      return Fail(L"no window \"" + title + L"\" with a button \"" +
-                  button_text + L"\" showed; the windows shown:" + shown);
+      Fail(L"no window \"" + title + L"\" with " + what +
+           L" showed; the windows shown:" + shown);
+      return {nullptr, nullptr};
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+}
+
+void PrintControls(HWND window) {
   for (const HWND child : VisibleDescendants(window)) {
     std::wstring line = ClassOf(child) + L": " + TextOf(child);
     if (IsCheckBox(child)) {
@@ -183,6 +199,19 @@ int ShowWindow(const std::wstring& title, const std::wstring& button_text,
     Print(line + L"\n");
   }
   std::fflush(stdout);
+}
+
+int ShowWindow(const std::wstring& title, const std::wstring& button_text,
+               bool press) {
+  const auto [window, button] = WaitForControl(
+      title,
+      [&](HWND child) {
+        return ClassOf(child) == L"Button" &&
+               WithoutAccessKeys(TextOf(child)) == button_text;
+      },
+      L"a button \"" + button_text + L"\"");
+  if (!button) return 1;
+  PrintControls(window);
   if (press) {
     // What a click on it tells its dialog, whether or not it is active.
     PostMessageW(GetParent(button), WM_COMMAND,
@@ -192,9 +221,50 @@ int ShowWindow(const std::wstring& title, const std::wstring& button_text,
   return 0;
 }
 
-int Execute(int argc, wchar_t** argv) {
-  std::wstring command_line = L"\"" + std::wstring(argv[2]) + L"\"";
-  for (int i = 3; i < argc; ++i) command_line += L" " + std::wstring(argv[i]);
+// As a user types it over what the box held: the dialog hears of the
+// change as it would of keys.
+int TypeText(const std::wstring& title, const std::wstring& text) {
+  const auto [window, edit] = WaitForControl(
+      title, [](HWND child) { return ClassOf(child) == L"Edit"; },
+      L"a text box");
+  if (!edit) return 1;
+  SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  PrintControls(window);
+  return 0;
+}
+
+// The command line of the process that shows a window titled `title`, as
+// Task Manager shows it: read from the process's own parameters.
+int PrintCommandLine(const std::wstring& title) {
+  const auto [window, any] = WaitForControl(
+      title, [](HWND) { return true; }, L"a control");
+  if (!window) return 1;
+  DWORD id = 0;
+  GetWindowThreadProcessId(window, &id);
+  const HANDLE process =
+      OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id);
+  if (!process) return Fail(L"cannot open the process of \"" + title + L"\"");
+  PROCESS_BASIC_INFORMATION basic{};
+  PEB peb{};
+  RTL_USER_PROCESS_PARAMETERS parameters{};
+  std::wstring line;
+  const bool read =
+      NT_SUCCESS(NtQueryInformationProcess(process, ProcessBasicInformation,
+                                           &basic, sizeof basic, nullptr)) &&
+      ReadProcessMemory(process, basic.PebBaseAddress, &peb, sizeof peb,
+                        nullptr) &&
+      ReadProcessMemory(process, peb.ProcessParameters, &parameters,
+                        sizeof parameters, nullptr) &&
+      (line.resize(parameters.CommandLine.Length / sizeof(wchar_t)),
+       ReadProcessMemory(process, parameters.CommandLine.Buffer, line.data(),
+                         parameters.CommandLine.Length, nullptr));
+  CloseHandle(process);
+  if (!read) return Fail(L"cannot read the command line of \"" + title + L"\"");
+  Print(line + L"\n");
+  return 0;
+}
+
+int Execute(std::wstring command_line) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process;
@@ -205,6 +275,8 @@ int Execute(int argc, wchar_t** argv) {
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD code = 1;
   GetExitCodeProcess(process.hProcess, &code);
+  // The whole code: Wine passes on only its low 8 bits as this program's.
+  Print(L"exit code " + std::to_wstring(code) + L"\n");
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return static_cast<int>(code);
@@ -220,8 +292,12 @@ int wmain(int argc, wchar_t** argv) {
   if ((command == L"show" || command == L"press") && argc == 4) {
     return ShowWindow(argv[2], argv[3], command == L"press");
   }
-  if (command == L"exec" && argc >= 3) return Execute(argc, argv);
+  if (command == L"type" && argc == 4) return TypeText(argv[2], argv[3]);
+  if (command == L"command-line" && argc == 3) {
+    return PrintCommandLine(argv[2]);
+  }
+  if (command == L"exec" && argc == 3) return Execute(argv[2]);
   return Fail(
-      L"usage: windows_probe version FILE | show|press TITLE BUTTON | exec "
-      L"PROGRAM [ARGS...]");
+      L"usage: windows_probe version FILE | show|press TITLE BUTTON | type "
+      L"TITLE TEXT | command-line TITLE | exec COMMAND_LINE");
 }

@@ -129,6 +129,19 @@ TEST_F(SphereExeResources, HoldTheManifest) {
   EXPECT_NE(manifest.find(k64Bit ? "processorArchitecture=\"amd64\""
                                  : "processorArchitecture=\"x86\""),
             std::string_view::npos);
+  // Windows scales it, as a program that knows nothing of DPI.
+  EXPECT_EQ(manifest.find("dpiAware"), std::string_view::npos);
+  // The Windows it is made for, which it is tested on: Windows 7, as Wine
+  // presents itself.
+  std::vector<std::string_view> windows;
+  const std::string_view supported = "<supportedOS Id=\"";
+  for (std::size_t at = manifest.find(supported); at != std::string_view::npos;
+       at = manifest.find(supported, at + 1)) {
+    const std::size_t id = at + supported.size();
+    windows.push_back(manifest.substr(id, manifest.find('"', id) - id));
+  }
+  EXPECT_EQ(windows, std::vector<std::string_view>{
+                         "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"});
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+#include "driver/child_process.h"
+#include "driver/image.h"
+
+namespace bench {
+
+// The floor and the bare loop timed as the program is: in a process of
+// their own, floor_client's, one request at a time over a socket, each
+// answered once it is drawn and synced. In the bench's process, of several
+// threads, every Xlib call would take its display's lock with an atomic
+// instruction that a process of one thread does without, and the floor
+// would cost a third more than it does.
+class FloorProgram {
+ public:
+  // Its bench window over `client` on the display; throws
+  // std::runtime_error when floor_client cannot start.
+  FloorProgram(const std::string& display_name, const e2e::Rect& client);
+  ~FloorProgram();
+  FloorProgram(const FloorProgram&) = delete;
+  FloorProgram& operator=(const FloorProgram&) = delete;
+
+  pid_t Pid() const { return process_->Pid(); }
+  void Show(bool shown) { Ask(shown ? 's' : 'h'); }
+  void DrawFloor() { Ask('f'); }
+  void DrawBare() { Ask('b'); }
+
+ private:
+  // Sends the request and waits, boundedly, for its answer; throws
+  // std::runtime_error, with what floor_client said, when none comes.
+  void Ask(char request);
+
+  int socket_ = -1;
+  std::unique_ptr<e2e::ChildProcess> process_;
+};
+
+}  // namespace bench
