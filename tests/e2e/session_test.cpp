@@ -1,7 +1,7 @@
 // A whole session as a user has it: three draws, the picture covered and
-// shown again, the window resized, then closed. SPHERE_E2E_WRAPPER, when
-// set, goes in front of the program's command line (split at spaces), so
-// that the same session runs under Valgrind.
+// shown again, the window resized, then closed; and one on Wayland.
+// SPHERE_E2E_WRAPPER, when set, goes in front of the program's command line
+// (split at spaces), so that the same session runs under Valgrind.
 //
 // Each draw after the first starts with part of the picture back to the
 // background (uncovered, or cut off by the resize), so that it has
@@ -98,6 +98,43 @@ TEST(SessionTest, ThreeDrawsACoverAndAResizeThenCloseEndsWithExitCode0) {
   EXPECT_EQ(sphere.process.Stdout(), "");
   // A wrapper such as Valgrind may report on stderr; its exit code says
   // whether it found anything.
+  if (Wrapper().empty()) {
+    EXPECT_EQ(sphere.process.Stderr(), "");
+  }
+}
+
+// The same user on Wayland, under weston: two draws, the window covered
+// and shown again, then closed by its own close box. weston keeps what
+// the window shows, so that uncovered it shows the picture whole.
+TEST(SessionTest, OnWaylandTwoDrawsACoverThenTheCloseBoxEndsWithExitCode0) {
+  SphereOptions options;
+  options.wayland = true;
+  SphereProgram sphere(WrappedSphereCommand(), options);
+  const Rect client = sphere.Client();
+  ASSERT_EQ(sphere.WaitForDrawingArea(
+                Image(kDrawingArea.width, kDrawingArea.height, kBackground)),
+            "")
+      << "before the first draw";
+  sphere.ClickDraw();
+  ASSERT_EQ(sphere.WaitForDrawingArea(DrawnPicture()), "") << "first draw";
+
+  const Window cover = sphere.x.Cover(
+      {client.x + kDrawingArea.x + kCovered.x,
+       client.y + kDrawingArea.y + kCovered.y, kCovered.width, kCovered.height},
+      kCoverColour);
+  ASSERT_EQ(sphere.WaitForDrawingArea(PictureWith(kCovered, kCoverColour)), "")
+      << "while covered";
+  sphere.x.Destroy(cover);
+  ASSERT_EQ(sphere.WaitForDrawingArea(DrawnPicture()), "") << "once uncovered";
+
+  sphere.ClickDraw();
+  ASSERT_EQ(sphere.WaitForDrawingArea(DrawnPicture()), "") << "second draw";
+
+  const Point close_box = CloseBoxOf(client);
+  sphere.Click(close_box.x, close_box.y);
+  EXPECT_EQ(sphere.process.WaitForExit(kExitTimeout), 0)
+      << "stderr: " << sphere.process.Stderr();
+  EXPECT_EQ(sphere.process.Stdout(), "");
   if (Wrapper().empty()) {
     EXPECT_EQ(sphere.process.Stderr(), "");
   }

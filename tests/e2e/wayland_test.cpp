@@ -20,18 +20,6 @@ namespace {
 
 using Seat = WaylandRelay::SeatEvent;
 
-// libdecor's title bar (its cairo plugin's, which draws it on weston): 24
-// pixels above the client area, its buttons 32 wide from the right, close
-// first.
-constexpr int kTitleHeight = 24;
-constexpr int kTitleButtonWidth = 32;
-
-// The middle of the title bar's close button, on the root.
-std::pair<int, int> CloseBox(const Rect& client) {
-  return {client.x + client.width - kTitleButtonWidth / 2,
-          client.y - kTitleHeight / 2};
-}
-
 class WaylandTest : public SphereTest {
  protected:
   ProgramKind Program() const override { return ProgramKind::kWayland; }
@@ -50,8 +38,8 @@ class TitleBarCloseTest : public WaylandTest,
 TEST_P(TitleBarCloseTest, EndsTheProgramWithExitCode0) {
   const Rect client = sphere().Client();
   if (GetParam().drawing) sphere().ClickDraw();
-  const auto [x, y] = CloseBox(client);
-  sphere().Click(x, y);
+  const Point close_box = CloseBoxOf(client);
+  sphere().Click(close_box.x, close_box.y);
   EXPECT_EQ(sphere().process.WaitForExit(kDrawTimeout), 0);
   EXPECT_EQ(sphere().process.Stderr(), "");
   EXPECT_EQ(sphere().process.Stdout(), "");

@@ -53,6 +53,13 @@ double NumberAt(std::string_view text, std::size_t& at) {
 
 }  // namespace
 
+Point CloseBoxOf(const Rect& client) {
+  constexpr int kTitleHeight = 24;
+  constexpr int kButtonWidth = 32;
+  return {client.x + client.width - kButtonWidth / 2,
+          client.y - kTitleHeight / 2};
+}
+
 std::optional<WestonWindow> TopLevelIn(std::string_view scene_graph,
                                        std::string_view title) {
   // "View 0 (role xdg_toplevel, ..., top-level window 'Form1' of sphere,

@@ -69,6 +69,15 @@ class Weston {
   std::unique_ptr<ChildProcess> process_;
 };
 
+// Where the middle of a window's close box is on the screen, for a client
+// area there: the title bar that libdecor's cairo plugin draws on weston
+// lies 24 pixels above it, its buttons 32 wide from the right, close
+// first.
+struct Point {
+  int x, y;
+};
+Point CloseBoxOf(const Rect& client);
+
 // The top-level of that title in a scene graph's text (a weston-debug
 // scene-graph printout); nothing when it has none.
 std::optional<WestonWindow> TopLevelIn(std::string_view scene_graph,
