@@ -88,6 +88,16 @@ choose() {
 for name; do chosen[$name]=whole; done
 for name; do unset "chosen[$name]" && choose "$name" whole; done
 
+# The builds' turns, in the stages' order.
+declare -A turn_of
+turns=0
+for name in "${names[@]}"; do
+  if [ -n "${chosen[$name]+set}" ] &&
+    { [ "${builds[$name]}" != - ] || [ "$name" = "packager build" ]; }; then
+    turn_of[$name]=$((turns++))
+  fi
+done
+
 # The runner's files: what each stage has made (made, needs), what its row
 # is to add (note), what it says should it fail (why), its tests, and which
 # stages have ended. Each stage's output goes to its log.
@@ -148,10 +158,29 @@ holding() {
   return "$status"
 }
 
+# A build's turn: the builds take their first core in the order of the
+# stages, so that those whose tests others wait for are not kept behind the
+# rest, and hold it through their configure and build (it goes back however
+# the stage ends).
+held_core=false
+take_turn() {
+  local turn=${turn_of[$1]}
+  until [ "$turn" -eq 0 ] || [ -e "$state/turn $((turn - 1))" ]; do
+    sleep 0.2
+  done
+  read -r -n 1 -u "$cores_pool" _
+  held_core=true
+  touch "$state/turn $turn"
+}
+give_turn() {
+  printf + >&"$cores_pool"
+  held_core=false
+}
+
 # A CMake configure that must not warn: a warning there (a variable given
 # but never read, say) is an error here as a compiler's is.
 configure() {
-  holding "$cores_pool" cmake "$@" 2>&1 | tee "$state/$stage_file.configure"
+  cmake "$@" 2>&1 | tee "$state/$stage_file.configure"
   if grep -q -e "^CMake Warning" -e "^CMake Deprecation Warning" \
     "$state/$stage_file.configure"; then
     stop "CMake warns while configuring: mend what it says above"
@@ -160,10 +189,12 @@ configure() {
 
 # Configures and builds preset $1, on the cores its make is given.
 build() {
+  take_turn "$stage_name"
   why "CMake could not configure the $1 build: its errors are above"
   configure --preset "$1"
   why "the $1 build failed: the compiler's errors are above"
-  MAKEFLAGS=$jobserver holding "$cores_pool" cmake --build --preset "$1"
+  MAKEFLAGS=$jobserver cmake --build --preset "$1"
+  give_turn
   why ""
   made "$1 build"
 }
@@ -276,6 +307,7 @@ packages() {
 # must stand without a word from the compiler.
 packager_build() {
   rm -rf build/packager
+  take_turn "$stage_name"
   why "CMake could not configure the packager's build: its errors are above"
   CXXFLAGS="-O2 -D_FORTIFY_SOURCE=3" configure -S . -B build/packager \
     -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF
@@ -283,8 +315,9 @@ packager_build() {
     stop "the packager's build looks for GoogleTest or Google Benchmark"
   fi
   why "the packager's build failed: the compiler's errors are above"
-  MAKEFLAGS=$jobserver holding "$cores_pool" cmake --build build/packager \
-    2>&1 | tee build/packager/build.log
+  MAKEFLAGS=$jobserver cmake --build build/packager 2>&1 |
+    tee build/packager/build.log
+  give_turn
   if grep -q -i -e "warning" -e "redefined" build/packager/build.log; then
     stop "the packager's build warns: mend the warnings above"
   fi
@@ -296,6 +329,7 @@ run_stage() {
   local name=$1 what
   local -a wanted
   set -e
+  trap '! $held_core || give_turn' EXIT
   [ "$name" = dependencies ] || needs dependencies
   [ "${builds[$name]}" = - ] || build "${builds[$name]}"
   if [ "${chosen[$name]}" = build ]; then
@@ -311,6 +345,7 @@ run_stage() {
 
 declare -A pid file_of from to result
 launch() {
+  stage_name=$1
   stage_file=$(printf '%s' "$1" | tr -c 'A-Za-z0-9' -)
   file_of[$1]=$stage_file
   from[$1]=$SECONDS
@@ -328,6 +363,7 @@ land() {
   local name=$1 file=${file_of[$1]} how why=""
   to[$name]=$SECONDS
   touch "$state/ended $name"
+  [ -z "${turn_of[$name]:-}" ] || touch "$state/turn ${turn_of[$name]}"
   if [ "$2" -eq 0 ]; then
     how=ok
   elif [ -e "$state/$file.not run" ]; then

@@ -23,6 +23,11 @@ struct AccessibleControl {
   // Has the window's keyboard focus, whether or not the window has the
   // desktop's.
   bool focused;
+  // What Return presses in the window, whatever has the focus.
+  bool is_default;
+  // The name as the control shows it, line by line, for one that wraps it
+  // (a label); none for one shown on one line as it is.
+  std::vector<std::string> lines;
 };
 
 // A top-level window of ours, as a screen reader is told of it.
@@ -32,7 +37,6 @@ class AccessibleWindow {
   virtual HostWindow& Native() const = 0;
   virtual AccessibleRole Role() const = 0;
   virtual std::string Name() const = 0;
-  virtual std::string Description() const { return {}; }
   // Whether it has the desktop's keyboard focus, and whether it is
   // minimised.
   virtual bool Active() const = 0;

@@ -46,8 +46,14 @@ std::vector<AccessibleControl> AccessibleForm::Controls() const {
   std::vector<AccessibleControl> controls;
   for (ControlState& control : form_.Controls()) {
     if (const auto role = RoleOf(control.role)) {
-      controls.push_back({control.id, *role, std::move(control.text),
-                          control.bounds, control.tab_stop, control.focused});
+      controls.push_back({control.id,
+                          *role,
+                          std::move(control.text),
+                          control.bounds,
+                          control.tab_stop,
+                          control.focused,
+                          false,
+                          {}});
     }
   }
   return controls;
@@ -58,11 +64,17 @@ AccessibleAlert::AccessibleAlert(Bridge& bridge, HostWindow& window,
     : AccessibleTopLevel(bridge, window), parts_(std::move(parts)) {}
 
 std::vector<AccessibleControl> AccessibleAlert::Controls() const {
-  // Its one control has the focus throughout.
+  // Its one button has the focus throughout, and is the default.
   return {{&parts_.message, AccessibleRole::kLabel, parts_.message,
-           parts_.message_bounds, false, false},
-          {&parts_.click_ok, AccessibleRole::kPushButton, "OK",
-           parts_.ok_bounds, true, true}};
+           parts_.message_bounds, false, false, false, parts_.lines},
+          {&parts_.click_ok,
+           AccessibleRole::kPushButton,
+           "OK",
+           parts_.ok_bounds,
+           true,
+           true,
+           true,
+           {}}};
 }
 
 void AccessibleAlert::Click(const void* id) {

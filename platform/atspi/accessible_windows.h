@@ -78,12 +78,14 @@ class AccessibleForm final : public AccessibleTopLevel {
   std::string name_;
 };
 
-// An error box: an alert whose description is its message, with the
-// message as a label and the OK button.
+// An error box: an alert named by its title, with the message as a label,
+// read once, and the OK button.
 class AccessibleAlert final : public AccessibleTopLevel {
  public:
   struct Parts {
     std::string title, message;
+    // The message as the box shows it.
+    std::vector<std::string> lines;
     Bounds message_bounds, ok_bounds;
     std::function<void()> click_ok;
   };
@@ -91,7 +93,6 @@ class AccessibleAlert final : public AccessibleTopLevel {
 
   AccessibleRole Role() const override { return AccessibleRole::kAlert; }
   std::string Name() const override { return parts_.title; }
-  std::string Description() const override { return parts_.message; }
   std::vector<AccessibleControl> Controls() const override;
   void Click(const void* id) override;
   // OK has the focus throughout.

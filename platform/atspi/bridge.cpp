@@ -19,10 +19,12 @@ enum State : int {
   kFocused = 12,
   kIconified = 15,
   kModal = 16,
+  kMultiLine = 17,
   kResizable = 21,
   kSensitive = 24,
   kShowing = 25,
   kVisible = 30,
+  kIsDefault = 39,
 };
 constexpr std::uint64_t Bit(State state) { return std::uint64_t{1} << state; }
 
@@ -259,11 +261,6 @@ std::string Bridge::NameOf(const AtspiNode& node) const {
   return control ? control->name : std::string();
 }
 
-std::string Bridge::DescriptionOf(const AtspiNode& node) const {
-  return node.window && !node.control ? node.window->Description()
-                                      : std::string();
-}
-
 std::uint64_t Bridge::StatesOf(const AtspiNode& node) const {
   if (!node.window) return 0;
   const std::uint64_t shown =
@@ -278,7 +275,9 @@ std::uint64_t Bridge::StatesOf(const AtspiNode& node) const {
   const auto control = ControlOf(node);
   if (!control) return 0;
   return shown | (control->focusable ? Bit(kFocusable) : 0) |
-         (control->focused && active ? Bit(kFocused) : 0);
+         (control->focused && active ? Bit(kFocused) : 0) |
+         (control->is_default ? Bit(kIsDefault) : 0) |
+         (control->role == AccessibleRole::kLabel ? Bit(kMultiLine) : 0);
 }
 
 AtspiRect Bridge::ExtentsOf(const AtspiNode& node, std::uint32_t coord_type) {

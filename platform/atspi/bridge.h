@@ -42,19 +42,20 @@ struct AtspiRect {
 // the program through the registry, which a screen reader's commands take
 // from it (KeyForwarding).
 //
-// It implements Accessible for every object, Application for the root,
-// Component for windows and controls (extents, the object at a point, the
-// focus given to a control that takes it), and Action (one action, the
-// click) for push buttons. It leaves out the cache's items (clients then
-// ask each object), text, values, selection, relations and attributes (all
-// empty), and every other request to change anything: move, resize and
-// scroll are refused.
+// It implements Accessible for every object (with the program's locale),
+// Application for the root, Component for windows and controls (extents,
+// the object at a point, the focus given to a control that takes it),
+// Action (one action, the click) for push buttons and Text (read, not
+// edited) for labels. It leaves out the cache's items (clients then ask
+// each object), descriptions, values, selection, relations and attributes
+// (all empty), and every other request to change anything: move, resize
+// and scroll are refused.
 //
 // A widget set links it by implementing Host and HostWindow (host.h),
 // making one Bridge for the program, and an AccessibleForm for each form's
 // window and an AccessibleAlert for its error box, which it shows, tells of
-// their activation and removes (AccessibleTopLevel). The rest it reads
-// from the library through FormEvents.
+// their activation, minimising and keys, and removes (AccessibleTopLevel).
+// The rest it reads from the library through FormEvents.
 class Bridge final : private BusClient {
  public:
   // `application_name` is what screen readers call the program.
@@ -90,7 +91,6 @@ class Bridge final : private BusClient {
   std::optional<AccessibleControl> ControlOf(const AtspiNode& node) const;
   AccessibleRole RoleOf(const AtspiNode& node) const;
   std::string NameOf(const AtspiNode& node) const;
-  std::string DescriptionOf(const AtspiNode& node) const;
   // AT-SPI's state bits.
   std::uint64_t StatesOf(const AtspiNode& node) const;
   // Where it is now, as the widget set says.

@@ -71,10 +71,6 @@ struct KeyEvent {
   // Lock 2, Control 4, Mod1 8, ...).
   std::uint16_t modifiers;
   std::uint32_t time;  // the desktop's, in milliseconds
-  // What the key types, in UTF-8 (empty for none), and its keysym's name
-  // ("Tab", "KP_Enter", "a").
-  std::string text;
-  std::string name;
 };
 
 // One of the widget set's top-level windows as the bridge sees it; the

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "atspi/bridge.h"
+#include "atspi/environment_locale.h"
+#include "atspi/text_interface.h"
 
 namespace platform::atspi {
 namespace {
@@ -15,8 +17,12 @@ constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
 constexpr const char* kApplication = "org.a11y.atspi.Application";
 constexpr const char* kComponent = "org.a11y.atspi.Component";
 constexpr const char* kAction = "org.a11y.atspi.Action";
+constexpr const char* kText = "org.a11y.atspi.Text";
 constexpr const char* kNullPath = "/org/a11y/atspi/null";
+// The one action, as toolkits name and describe a button's.
 constexpr const char* kClick = "click";
+constexpr const char* kLocalizedClick = "Click";
+constexpr const char* kClickDescription = "Clicks the button";
 
 // AT-SPI's numbers and names of the roles, and of its layers.
 struct RoleInfo {
@@ -59,6 +65,9 @@ std::vector<const char*> InterfacesOf(const AtspiNode& node) {
   if (!node.window) names.push_back(kApplication);
   if (node.window) names.push_back(kComponent);
   if (IsPushButton(node)) names.push_back(kAction);
+  if (node.control && node.tree->RoleOf(node) == AccessibleRole::kLabel) {
+    names.push_back(kText);
+  }
   return names;
 }
 
@@ -99,11 +108,16 @@ int ReadIndex(sd_bus_message* call, std::int32_t& index) {
 std::int32_t Clamped(std::size_t n) { return static_cast<std::int32_t>(n); }
 
 // The properties, by the type they return.
-template <std::string (Bridge::*Text)(const AtspiNode&) const>
-int GetText(sd_bus*, const char*, const char*, const char*,
+int GetName(sd_bus*, const char*, const char*, const char*,
             sd_bus_message* reply, void* data, sd_bus_error*) {
   const AtspiNode& node = NodeOf(data);
-  return sd_bus_message_append(reply, "s", (node.tree->*Text)(node).c_str());
+  return sd_bus_message_append(reply, "s", node.tree->NameOf(node).c_str());
+}
+
+// Every object's language is the program's.
+int GetObjectLocale(sd_bus*, const char*, const char*, const char*,
+                    sd_bus_message* reply, void*, sd_bus_error*) {
+  return sd_bus_message_append(reply, "s", EnvironmentLocale(0).c_str());
 }
 
 int GetEmpty(sd_bus*, const char*, const char*, const char*,
@@ -205,12 +219,12 @@ int GetInterfaces(sd_bus_message* call, void* data, sd_bus_error*) {
 }
 
 const sd_bus_vtable kAccessibleTable[] = {
-    SD_BUS_VTABLE_START(0),
-    SD_BUS_PROPERTY("Name", "s", GetText<&Bridge::NameOf>, 0, 0),
-    SD_BUS_PROPERTY("Description", "s", GetText<&Bridge::DescriptionOf>, 0, 0),
+    SD_BUS_VTABLE_START(0), SD_BUS_PROPERTY("Name", "s", GetName, 0, 0),
+    // Nothing says more of an object than its name and role.
+    SD_BUS_PROPERTY("Description", "s", GetEmpty, 0, 0),
     SD_BUS_PROPERTY("Parent", "(so)", GetParent, 0, 0),
     SD_BUS_PROPERTY("ChildCount", "i", GetChildCount, 0, 0),
-    SD_BUS_PROPERTY("Locale", "s", GetEmpty, 0, 0),
+    SD_BUS_PROPERTY("Locale", "s", GetObjectLocale, 0, 0),
     SD_BUS_PROPERTY("AccessibleId", "s", GetEmpty, 0, 0),
     SD_BUS_METHOD("GetChildAtIndex", "i", "(so)", GetChildAtIndex, 0),
     SD_BUS_METHOD("GetChildren", "", "a(so)", GetChildren, 0),
@@ -253,7 +267,10 @@ int SetId(sd_bus*, const char*, const char*, const char*, sd_bus_message* value,
 }
 
 int GetLocale(sd_bus_message* call, void*, sd_bus_error*) {
-  return sd_bus_reply_method_return(call, "s", "");
+  std::uint32_t type = 0;
+  const int r = sd_bus_message_read(call, "u", &type);
+  if (r < 0) return r;
+  return sd_bus_reply_method_return(call, "s", EnvironmentLocale(type).c_str());
 }
 
 // No peer-to-peer connections: clients come through the bus.
@@ -380,22 +397,34 @@ int GetNActions(sd_bus*, const char*, const char*, const char*,
   return sd_bus_message_append(reply, "i", 1);
 }
 
-int GetActionName(sd_bus_message* call, void*, sd_bus_error*) {
+// What the click is called or described as; nothing for another index.
+int ReplyForTheClick(sd_bus_message* call, const char* text) {
   std::int32_t index = 0;
   const int r = ReadIndex(call, index);
   if (r < 0) return r;
-  return sd_bus_reply_method_return(call, "s", index == 0 ? kClick : "");
+  return sd_bus_reply_method_return(call, "s", index == 0 ? text : "");
 }
 
-int GetActionText(sd_bus_message* call, void*, sd_bus_error*) {
-  std::int32_t index = 0;
-  const int r = ReadIndex(call, index);
-  if (r < 0) return r;
-  return sd_bus_reply_method_return(call, "s", "");
+int GetActionName(sd_bus_message* call, void*, sd_bus_error*) {
+  return ReplyForTheClick(call, kClick);
+}
+
+int GetLocalizedActionName(sd_bus_message* call, void*, sd_bus_error*) {
+  return ReplyForTheClick(call, kLocalizedClick);
+}
+
+int GetActionDescription(sd_bus_message* call, void*, sd_bus_error*) {
+  return ReplyForTheClick(call, kClickDescription);
+}
+
+// No key binding: the button has no mnemonic.
+int GetKeyBinding(sd_bus_message* call, void*, sd_bus_error*) {
+  return ReplyForTheClick(call, "");
 }
 
 int GetActions(sd_bus_message* call, void*, sd_bus_error*) {
-  return sd_bus_reply_method_return(call, "a(sss)", 1, kClick, "", "");
+  return sd_bus_reply_method_return(call, "a(sss)", 1, kLocalizedClick,
+                                    kClickDescription, "");
 }
 
 // Answers first: the click runs once the answer has gone, so that a long
@@ -413,10 +442,10 @@ const sd_bus_vtable kActionTable[] = {
     SD_BUS_VTABLE_START(0),
     SD_BUS_PROPERTY("NActions", "i", GetNActions, 0,
                     SD_BUS_VTABLE_PROPERTY_CONST),
-    SD_BUS_METHOD("GetDescription", "i", "s", GetActionText, 0),
+    SD_BUS_METHOD("GetDescription", "i", "s", GetActionDescription, 0),
     SD_BUS_METHOD("GetName", "i", "s", GetActionName, 0),
-    SD_BUS_METHOD("GetLocalizedName", "i", "s", GetActionName, 0),
-    SD_BUS_METHOD("GetKeyBinding", "i", "s", GetActionText, 0),
+    SD_BUS_METHOD("GetLocalizedName", "i", "s", GetLocalizedActionName, 0),
+    SD_BUS_METHOD("GetKeyBinding", "i", "s", GetKeyBinding, 0),
     SD_BUS_METHOD("GetActions", "", "a(sss)", GetActions, 0),
     SD_BUS_METHOD("DoAction", "i", "b", DoAction, 0),
     SD_BUS_VTABLE_END};
@@ -451,7 +480,8 @@ void PublishInterfaces(sd_bus* bus, Bridge& tree) {
   } interfaces[] = {{kAccessible, kAccessibleTable},
                     {kApplication, kApplicationTable},
                     {kComponent, kComponentTable},
-                    {kAction, kActionTable}};
+                    {kAction, kActionTable},
+                    {kText, kTextInterface}};
   // Floating slots: they go with the connection.
   for (const auto& interface : interfaces) {
     sd_bus_add_fallback_vtable(bus, nullptr, kPrefix.data(), interface.name,

@@ -8,7 +8,7 @@ class Bridge;
 
 // Puts the tree's objects on a new connection: Accessible for all,
 // Application for the root, Component for windows and controls, Action for
-// push buttons.
+// push buttons, Text for labels.
 void PublishInterfaces(sd_bus* bus, Bridge& tree);
 
 }  // namespace platform::atspi

@@ -1,8 +1,10 @@
 #include "atspi/key_forwarding.h"
 
+#include <xkbcommon/xkbcommon.h>
+
 #include <algorithm>
 #include <cstdint>
-#include <string_view>
+#include <string>
 
 namespace platform::atspi {
 namespace {
@@ -10,33 +12,23 @@ namespace {
 constexpr const char* kRegistry = "org.a11y.atspi.Registry";
 constexpr const char* kControllerPath =
     "/org/a11y/atspi/registry/deviceeventcontroller";
-constexpr std::uint16_t kControlMask = 4;
 
-// The first character of UTF-8 text; 0 for none.
-char32_t FirstCharacter(std::string_view utf8) {
-  if (utf8.empty()) return 0;
-  const auto lead = static_cast<unsigned char>(utf8[0]);
-  const int length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
-  char32_t c = length == 1 ? lead : lead & (0x7f >> length);
-  for (int i = 1; i < length && i < static_cast<int>(utf8.size()); ++i) {
-    c = (c << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3f);
+// Neither a control character (C0, DEL, C1) nor a space.
+bool IsGraphic(char32_t c) { return c > 0x20 && !(c >= 0x7f && c <= 0xa0); }
+
+// What the listeners read as the key's text, as toolkits give it: the
+// character its keysym stands for when that is something to see, with
+// Control or without ("a" for Ctrl+A, "€"); else the keysym's name
+// ("space", "Tab", "Shift_L").
+std::string EventString(const KeyEvent& key) {
+  char text[8] = {};
+  if (IsGraphic(xkb_keysym_to_utf32(key.keysym)) &&
+      xkb_keysym_to_utf8(key.keysym, text, sizeof text) > 0) {
+    return text;
   }
-  return c;
-}
-
-// Neither a control character (C0, DEL, C1) nor, for Graphic, a space.
-bool IsPrintable(char32_t c) { return c >= 0x20 && !(c >= 0x7f && c < 0xa0); }
-bool IsGraphic(char32_t c) { return IsPrintable(c) && c != 0x20 && c != 0xa0; }
-
-// What the listeners read as the key's text, as toolkits give it: what it
-// types when that is something to see, or when Control is held (Ctrl+A's
-// \x01); else its name ("space", "Tab", "Shift_L").
-const std::string& EventString(const KeyEvent& key) {
-  const bool control = key.modifiers & kControlMask;
-  if (!key.text.empty() && (control || IsGraphic(FirstCharacter(key.text)))) {
-    return key.text;
-  }
-  return key.name;
+  char name[64] = {};
+  xkb_keysym_get_name(key.keysym, name, sizeof name);
+  return name;
 }
 
 }  // namespace
@@ -44,13 +36,15 @@ const std::string& EventString(const KeyEvent& key) {
 KeyForwarding::~KeyForwarding() { DropCall(); }
 
 int KeyForwarding::AppendEvent(sd_bus_message* call, const KeyEvent& key) {
-  const std::string& text = EventString(key);
+  // Toolkits say it is text when it starts with a character to print,
+  // which a character to see and a keysym's name always do.
+  const std::string text = EventString(key);
   return sd_bus_message_append(call, "(uinnisb)", key.pressed ? 0u : 1u,
                                static_cast<std::int32_t>(key.keysym),
                                static_cast<std::int16_t>(key.keycode),
                                static_cast<std::int16_t>(key.modifiers),
                                static_cast<std::int32_t>(key.time),
-                               text.c_str(), IsPrintable(FirstCharacter(text)));
+                               text.c_str(), !text.empty());
 }
 
 void KeyForwarding::Forward(sd_bus* bus, const void* window,

@@ -59,6 +59,7 @@ class AccessibilityDesktop {
   // session bus daemon.
   pid_t BusPid() const;
   pid_t SessionPid() const { return session_->Pid(); }
+  pid_t RegistryPid() const { return registry_->Pid(); }
   const std::string& BusAddress() const { return bus_address_; }
   const std::string& SessionAddress() const { return session_address_; }
   // AT_SPI_BUS on the root: set to `address`, or taken off when empty.

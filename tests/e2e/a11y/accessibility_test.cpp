@@ -1,5 +1,6 @@
 #include "e2e/a11y/accessibility_test.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace e2e {
@@ -74,6 +75,11 @@ void AccessibilityTest::FocusElsewhere() {
         sphere().x.Cover({client.x + client.width + 10, client.y, 50, 50}, 0);
   }
   sphere().x.Focus(elsewhere_);
+}
+
+long ClicksTest::Clicks() {
+  const std::string out = sphere().process.Stdout();
+  return std::count(out.begin(), out.end(), '\n');
 }
 
 std::vector<std::string> LinesStartingWith(const std::string& text,

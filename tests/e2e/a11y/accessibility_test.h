@@ -66,6 +66,14 @@ class AccessibilityTest : public SphereTest {
   Clock::duration start_up_{};
 };
 
+// The program whose Draw says on stdout, a line each, that it ran.
+class ClicksTest : public AccessibilityTest {
+ protected:
+  TestProgram Which() const override { return TestProgram::kClicks; }
+  bool PrintsNothing() const override { return false; }
+  long Clicks();
+};
+
 // The lines of `text` that start with `prefix`, without it.
 std::vector<std::string> LinesStartingWith(const std::string& text,
                                            const std::string& prefix);

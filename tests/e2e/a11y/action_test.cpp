@@ -3,13 +3,12 @@
 // give up on the call; and the mouse and the keys still draw beside it.
 #include <X11/keysym.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "e2e/a11y/accessibility_test.h"
 #include "driver/wait.h"
+#include "e2e/a11y/accessibility_test.h"
 
 namespace e2e {
 namespace {
@@ -23,20 +22,14 @@ TEST_F(ActionTest, ClickDrawsTheExactPicture) {
 }
 
 // A program whose Draw says when it runs, and may wait to be let go.
-class CountedActionTest : public AccessibilityTest {
+class CountedActionTest : public ClicksTest {
  protected:
-  TestProgram Which() const override { return TestProgram::kClicks; }
-  bool PrintsNothing() const override { return false; }
   std::vector<std::string> Settings(
       const std::string& runtime_dir) const override {
     gate_ = runtime_dir + "/gate";
     return {"SPHERE_CLICK_GATE=" + gate_};
   }
   void OpenGate() { std::ofstream(gate_).put('\n'); }
-  long Clicks() {
-    const std::string out = sphere().process.Stdout();
-    return std::count(out.begin(), out.end(), '\n');
-  }
 
   mutable std::string gate_;
 };

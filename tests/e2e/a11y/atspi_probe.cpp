@@ -53,9 +53,22 @@ std::string Probe(const AccessibilityDesktop& desktop,
   return probe->Stdout();
 }
 
+namespace {
+
+std::vector<std::string> EventsArguments(
+    const std::string& app, std::size_t count,
+    const std::vector<std::string>& kinds) {
+  std::vector<std::string> arguments{"events", app, std::to_string(count)};
+  arguments.insert(arguments.end(), kinds.begin(), kinds.end());
+  return arguments;
+}
+
+}  // namespace
+
 EventProbe::EventProbe(const AccessibilityDesktop& desktop,
-                       const std::string& app, std::size_t count)
-    : process_(StartProbe(desktop, {"events", app, std::to_string(count)})) {
+                       const std::string& app, std::size_t count,
+                       const std::vector<std::string>& kinds)
+    : process_(StartProbe(desktop, EventsArguments(app, count, kinds))) {
   if (!WaitUntil(
           [&] {
             return process_->Stdout().find(kListening) != std::string::npos ||

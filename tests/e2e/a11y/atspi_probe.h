@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e/a11y/accessibility_desktop.h"
 #include "driver/child_process.h"
+#include "e2e/a11y/accessibility_desktop.h"
 
 namespace e2e {
 
@@ -22,12 +22,13 @@ std::string Probe(const AccessibilityDesktop& desktop,
 
 // The probe listening for the application's events as a caching screen
 // reader does, from the moment it has read the tree, until `count` events
-// have come; then it says what its cache holds.
+// have come; then it says what its cache holds. The events are those of
+// windows and the focus, or the `kinds` given ("object:state-changed:...").
 class EventProbe {
  public:
   // Returns once it listens; throws std::runtime_error when it does not.
   EventProbe(const AccessibilityDesktop& desktop, const std::string& app,
-             std::size_t count);
+             std::size_t count, const std::vector<std::string>& kinds = {});
   ~EventProbe();
   EventProbe(const EventProbe&) = delete;
   EventProbe& operator=(const EventProbe&) = delete;

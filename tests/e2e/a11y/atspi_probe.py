@@ -14,13 +14,27 @@ and prints what it found, one fact a line, for the end-to-end tests to read:
                             application's first window finds it
   action APP NAME INDEX     runs that action of the object of that name and
                             prints the answer
-  events APP COUNT          reads the tree once, as a screen reader does
+  grab APP NAME             asks for the focus on the object of that name
+                            and prints the answer
+  events APP COUNT [KIND..] reads the tree once, as a screen reader does
                             when it starts, and prints "listening"; then
-                            each window and focus event as it comes, with
-                            what the cache then holds of the states of a
-                            state change's source; after COUNT events,
-                            "cache:" and the states the cache holds of each
-                            object it read at the start
+                            each window and focus event (or each of those
+                            KINDs) as it comes, with what the cache then
+                            holds of the states of a state change's source;
+                            after COUNT events, "cache:" and the states the
+                            cache holds of each object it read at the start
+  text APP NAME QUERY..     what the Text interface of the object of that
+                            name answers, a line each: QUERY is count,
+                            text:START:END, char:OFFSET, at:OFFSET:BOUNDARY,
+                            before:OFFSET:BOUNDARY, after:OFFSET:BOUNDARY
+                            (BOUNDARY as AT-SPI names it: word-start, ...)
+                            or string:OFFSET:GRANULARITY (word, line, ...)
+  locale APP                the application's locale, then what its
+                            GetLocale answers for each locale type, 0 to 5
+  keys APP [TAKE..]         listens to the keys on the desktop as a screen
+                            reader does, once APP is there, and prints
+                            "listening"; then each key event as it comes,
+                            taking (consuming) those whose text is a TAKE
 
 Exit code 0 when it could answer; 2 with a line on stderr when not.
 """
@@ -29,10 +43,12 @@ import sys
 import time
 import warnings
 
+import os
+
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
 # Atspi.Action.get_name is hidden behind Accessible's: its deprecated
 # twin it is.
@@ -95,8 +111,9 @@ def print_tree(obj, depth, walked=None):
         line += f" screen={extents(obj, Atspi.CoordType.SCREEN)}"
         line += f" window={extents(obj, Atspi.CoordType.WINDOW)}"
     if "Action" in obj.get_interfaces():
-        names = [obj.get_action_name(i) for i in range(obj.get_n_actions())]
-        line += " actions=" + ",".join(names)
+        actions = [f"{obj.get_action_name(i)}:'{obj.get_action_description(i)}'"
+                   for i in range(obj.get_n_actions())]
+        line += " actions=" + ",".join(actions)
     print(line)
     for i in range(obj.get_child_count()):
         print_tree(obj.get_child_at_index(i), depth + 1, walked)
@@ -150,7 +167,83 @@ def action(app_name, name, index):
     print(f"answer {str(answer).lower()}", flush=True)
 
 
-def events(app_name, count):
+def grab(app_name, name):
+    app = application(app_name)
+    target = wait_for(lambda: find(app, name), f"no object {name}")
+    print(f"answer {str(target.grab_focus()).lower()}", flush=True)
+
+
+def text(app_name, name, *queries):
+    app = application(app_name)
+    target = wait_for(lambda: find(app, name), f"no object {name}")
+    boundaries = Atspi.TextBoundaryType
+    granularities = Atspi.TextGranularity
+
+    def kind(enum, nick):
+        return getattr(enum, nick.upper().replace("-", "_"))
+
+    def piece(found):
+        return f"'{found.content}' {found.start_offset}-{found.end_offset}"
+
+    for query in queries:
+        what, *args = query.split(":")
+        if what == "count":
+            print(target.get_character_count())
+        elif what == "text":
+            print(f"'{target.get_text(int(args[0]), int(args[1]))}'")
+        elif what == "char":
+            print(target.get_character_at_offset(int(args[0])))
+        elif what == "string":
+            print(piece(target.get_string_at_offset(
+                int(args[0]), kind(granularities, args[1]))))
+        else:
+            get = {"at": target.get_text_at_offset,
+                   "before": target.get_text_before_offset,
+                   "after": target.get_text_after_offset}[what]
+            print(piece(get(int(args[0]), kind(boundaries, args[1]))))
+
+
+def locale(app_name):
+    app = application(app_name)
+    print(app.get_object_locale())
+    # Atspi has no call for the application's own, which its bus gives.
+    bus = Gio.DBusConnection.new_for_address_sync(
+        os.environ["AT_SPI_BUS_ADDRESS"],
+        Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+        Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+    for kind in range(6):
+        answer = bus.call_sync(
+            app.app.bus_name, app.path, "org.a11y.atspi.Application",
+            "GetLocale", GLib.Variant("(u)", (kind,)), None,
+            Gio.DBusCallFlags.NONE, WAIT_SECONDS * 1000, None)
+        print(answer.unpack()[0])
+
+
+def keys(app_name, *take):
+    application(app_name)
+
+    def on_key(event, data=None):
+        kind = ("press" if event.type == Atspi.EventType.KEY_PRESSED_EVENT
+                else "release")
+        print(f"{kind} {event.id} {event.hw_code} {event.modifiers} "
+              f"'{event.event_string}' {'text' if event.is_text else 'other'}",
+              flush=True)
+        return event.event_string in take
+
+    listener = Atspi.DeviceListener.new(on_key, None)
+    types = ((1 << Atspi.EventType.KEY_PRESSED_EVENT) |
+             (1 << Atspi.EventType.KEY_RELEASED_EVENT))
+    # As Orca does: a listener for each set of modifiers held.
+    for modifiers in range(256):
+        Atspi.register_keystroke_listener(
+            listener, None, modifiers, types,
+            Atspi.KeyListenerSyncType.SYNCHRONOUS |
+            Atspi.KeyListenerSyncType.CANCONSUME)
+    print("listening", flush=True)
+    Atspi.event_main()
+
+
+def events(app_name, count, *kinds):
     app = application(app_name)
     seen = []
 
@@ -170,9 +263,10 @@ def events(app_name, count):
             sys.stdout.flush()
 
     listener = Atspi.EventListener.new(on_event)
-    for kind in ("window:activate", "window:deactivate",
-                 "object:state-changed:focused", "object:state-changed:active",
-                 "object:children-changed"):
+    for kind in kinds or ("window:activate", "window:deactivate",
+                          "object:state-changed:focused",
+                          "object:state-changed:active",
+                          "object:children-changed"):
         listener.register(kind)
     # What is there now, read once: from now on the cache has it, and
     # events keep it up to date.
@@ -189,7 +283,9 @@ def count(app_name):
 def main():
     Atspi.set_timeout(WAIT_SECONDS * 1000, -1)
     commands = {"tree": tree, "find": find_object, "at": at,
-                "action": action, "events": events, "count": count}
+                "action": action, "grab": grab, "events": events,
+                "text": text, "locale": locale, "keys": keys,
+                "count": count}
     if len(sys.argv) < 3 or sys.argv[1] not in commands:
         fail(__doc__)
     commands[sys.argv[1]](*sys.argv[2:])

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/wait.h"
 #include "e2e/a11y/accessibility_test.h"
 
 namespace e2e {
@@ -46,6 +47,47 @@ TEST_F(EventsTest, TellTheFocusLeavingAndComingBackInOrder) {
                 "drawing area '' [enabled,sensitive,showing,visible]",
                 "push button 'Draw' [enabled,focusable,focused,sensitive,"
                 "showing,visible]"}));
+}
+
+// Minimised by the window manager, and restored: the frame reads iconified
+// meanwhile, with an event each way.
+class MinimisedEventsTest : public AccessibilityTest {
+ protected:
+  bool WindowManager() const override { return true; }
+};
+
+TEST_F(MinimisedEventsTest, TellTheFrameIconifiedAndRestored) {
+  sphere().CatchUp();
+  EventProbe probe(desktop(), AppName(), 2, {"object:state-changed:iconified"});
+  sphere().x.Minimise(sphere().form);
+  std::string tree;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        tree = Objects();
+        return tree.find("frame 'Form1' [enabled,iconified,resizable,") !=
+               std::string::npos;
+      },
+      kDrawTimeout))
+      << tree;
+  sphere().x.Activate(sphere().form, true);
+  ASSERT_TRUE(probe.WaitForCache()) << testing::PrintToString(probe.Events());
+  // The events alone: the cache's states of the frame are of the events
+  // the probe listens to, not the activation's.
+  std::vector<std::string> events;
+  for (const std::string& event : probe.Events()) {
+    events.push_back(event.substr(0, event.find(" [")));
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{
+                        "object:state-changed:iconified 1 frame 'Form1'",
+                        "object:state-changed:iconified 0 frame 'Form1'"}));
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        tree = Objects();
+        return tree.find("frame 'Form1' [active,enabled,resizable,") !=
+               std::string::npos;
+      },
+      kDrawTimeout))
+      << tree;
 }
 
 }  // namespace
