@@ -25,7 +25,7 @@ ErrorBox::ErrorBox(Connection& connection, const Font& font,
   accessible_ = std::make_unique<atspi::AccessibleAlert>(
       accessibility, top_,
       atspi::AccessibleAlert::Parts{std::string(title), std::string(text),
-                                    layout_.message, layout_.ok,
+                                    layout_.lines, layout_.message, layout_.ok,
                                     [this] { dismissed_ = true; }});
 }
 

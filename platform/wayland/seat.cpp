@@ -223,16 +223,12 @@ void Seat::Key(std::uint32_t time, std::uint32_t key, bool pressed) {
   const int count =
       xkb_keymap_key_get_syms_by_level(keymap_, code, layout, 0, &plain);
   const xkb_keysym_t keysym = xkb_state_key_get_one_sym(key_state_, code);
-  char text[16] = {};
-  xkb_state_key_get_utf8(key_state_, code, text, sizeof text);
-  char name[64] = {};
-  xkb_keysym_get_name(keysym, name, sizeof name);
   connection_.Post(keys_to_,
                    {.kind = WindowEvent::Kind::kKey,
                     .code = count > 0 ? plain[0] : keysym,
                     .pressed = pressed,
                     .key = {pressed, keysym, static_cast<std::uint16_t>(code),
-                            ModifierMask(), time, text, name}});
+                            ModifierMask(), time}});
 }
 
 std::uint16_t Seat::ModifierMask() const {
