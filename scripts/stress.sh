@@ -10,7 +10,10 @@
 # REGEX picks ctest's rows as `ctest -R` does. Each row runs RUNS times
 # (20), JOBS runs at once (6), beside `stress-ng --cpu CPUS` (8; 0 for no
 # load), each run a ctest of its own with --output-on-failure. Rows that
-# share a RESOURCE_LOCK (one Wine prefix) take turns, as under ctest -j.
+# share a RESOURCE_LOCK take turns, as under ctest -j; Wine rows, which
+# ctest hands a prefix of a pool, all get the pool's first here and take
+# turns on its lock (`ctest -L wine --repeat until-fail:N -j J` runs them
+# through the whole pool).
 # A failed run keeps its log, and the pictures of a failed comparison (the
 # end-to-end harness writes them where SPHERE_E2E_ARTIFACTS says), in
 # a folder of its own in DIR/runs (build/stress).
