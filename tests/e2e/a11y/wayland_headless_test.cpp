@@ -7,13 +7,13 @@
 
 #include <string>
 
-#include "driver/wait.h"
-#include "driver/wayland_relay.h"
-#include "driver/weston.h"
-#include "driver/x_server.h"
 #include "e2e/a11y/accessibility_desktop.h"
 #include "e2e/a11y/atspi_probe.h"
 #include "e2e/e2e_support.h"
+#include "e2e/harness/wait.h"
+#include "e2e/harness/wayland_relay.h"
+#include "e2e/harness/weston.h"
+#include "e2e/harness/x_server.h"
 
 namespace e2e {
 namespace {
