@@ -37,9 +37,10 @@
 #include <vector>
 
 #include "callgrind_count.h"
-#include "driver/picture.h"
-#include "driver/sphere_program.h"
-#include "driver/weston.h"
+#include "e2e/harness/picture.h"
+#include "e2e/harness/sphere_program.h"
+#include "e2e/harness/weston.h"
+#include "floor_program.h"
 
 namespace {
 
@@ -117,13 +118,7 @@ class Floor {
   }
 
   void Draw() {
-    const char request = 'f';
-    char answer = 0;
-    pollfd readable{socket_, POLLIN, 0};
-    const int timeout =
-        static_cast<int>(std::chrono::milliseconds(e2e::kDrawTimeout).count());
-    if (write(socket_, &request, 1) != 1 || poll(&readable, 1, timeout) != 1 ||
-        read(socket_, &answer, 1) != 1) {
+    if (!bench::AskOver(socket_, 'f')) {
       throw std::runtime_error("the floor did not answer: " +
                                process_->Stderr());
     }

@@ -26,7 +26,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "driver/picture.h"
+#include "e2e/harness/picture.h"
 #include "floor.h"
 #include "wayland/canvas.h"
 #include "wayland/connection.h"
