@@ -69,9 +69,17 @@ double WarmPerPoint(const std::vector<long long>& counts) {
   return static_cast<double>(counts[1]) / kPlottedPoints;
 }
 
-// Return pressed, and the program caught up behind it.
+// Return pressed, and the program caught up behind it: once weston has
+// passed the key on (the press and the release), which a ping of the
+// relay's would overtake.
 void DrawByKey(e2e::SphereProgram& sphere) {
+  using Seat = e2e::WaylandRelay::SeatEvent;
+  const long keys = sphere.wayland_relay->Count(Seat::kKey);
   sphere.x.PressKey(XK_Return);
+  if (!sphere.wayland_relay->WaitForMore(Seat::kKey, keys + 1,
+                                         e2e::kDrawTimeout)) {
+    throw std::runtime_error("weston never passed Return on");
+  }
   sphere.CatchUp();
 }
 

@@ -377,9 +377,10 @@ void WaylandRelay::Event(const std::uint8_t* message, std::uint32_t object,
   } else if (opcode == 0 && pointers_.contains(object)) {  // enter
     ++seat_events_[SeatEvent::kPointerEnter];
     changed_.notify_all();
-  } else if ((opcode == 1 || opcode == 2) && keyboards_.contains(object)) {
-    ++seat_events_[opcode == 1 ? SeatEvent::kKeyboardEnter
-                               : SeatEvent::kKeyboardLeave];
+  } else if (opcode >= 1 && opcode <= 3 && keyboards_.contains(object)) {
+    ++seat_events_[opcode == 1   ? SeatEvent::kKeyboardEnter
+                   : opcode == 2 ? SeatEvent::kKeyboardLeave
+                                 : SeatEvent::kKey];
     changed_.notify_all();
   }
 }

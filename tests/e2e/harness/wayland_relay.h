@@ -43,8 +43,8 @@ class WaylandRelay {
   bool CatchUp(std::chrono::milliseconds timeout);
   // What the compositor has told the client so far of its seat: the
   // pointer over one of its surfaces, the keyboard coming to one and
-  // leaving it.
-  enum class SeatEvent { kPointerEnter, kKeyboardEnter, kKeyboardLeave };
+  // leaving it, a key going down or up.
+  enum class SeatEvent { kPointerEnter, kKeyboardEnter, kKeyboardLeave, kKey };
   long Count(SeatEvent event);
   // Waits, boundedly, until more than `seen` of them have come; false when
   // they have not.
