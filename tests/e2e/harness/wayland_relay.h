@@ -50,6 +50,9 @@ class WaylandRelay {
   // they have not.
   bool WaitForMore(SeatEvent event, long seen,
                    std::chrono::milliseconds timeout);
+  // Waits, boundedly, until the pointer is over none of the client's
+  // surfaces; false when it stays.
+  bool WaitForPointerGone(std::chrono::milliseconds timeout);
 
  private:
   // One direction of the link: what came that is not yet a whole message,
@@ -97,6 +100,8 @@ class WaylandRelay {
   // The frame callbacks that were not yet done when a ping was answered.
   std::map<std::uint32_t, std::set<std::uint32_t>> frames_at_pong_;
   std::map<SeatEvent, long> seat_events_;
+  // For each wl_pointer of the client, whether it is over its surfaces.
+  std::map<std::uint32_t, bool> pointer_over_;
   bool connected_ = false, gone_ = false;
   std::thread thread_;
 };
