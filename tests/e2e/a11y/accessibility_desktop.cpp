@@ -200,6 +200,20 @@ void AccessibilityDesktop::SetRootAddress(const std::string& address) {
   XSync(display_, False);
 }
 
+void AccessibilityDesktop::SetStatus(const std::string& property, bool on) {
+  ChildProcess send(
+      Command{{"dbus-send", "--bus=" + session_address_, "--print-reply",
+               "--dest=org.a11y.Bus", "/org/a11y/bus",
+               "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status",
+               "string:" + property,
+               std::string("variant:boolean:") + (on ? "true" : "false")},
+              EnvironmentWith({})});
+  if (send.WaitForExit(kCallTimeout) != 0) {
+    throw std::runtime_error("the launcher did not set " + property + ": " +
+                             send.Stderr());
+  }
+}
+
 std::optional<std::string> AccessibilityDesktop::AskBus(
     const std::vector<std::string>& call) const {
   // --bus, not --address: the latter skips Hello, and the bus answers no
