@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "driver/wait.h"
+#include "e2e/harness/wait.h"
 
 namespace bench {
 namespace {

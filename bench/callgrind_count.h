@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "driver/child_process.h"
+#include "e2e/harness/child_process.h"
 
 namespace bench {
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "driver/picture.h"
+#include "e2e/harness/picture.h"
 #include "render/drawing_area.h"
 #include "render/sphere.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/image.h"
+#include "e2e/harness/image.h"
 #include "platform/colour.h"
 
 namespace bench {

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "driver/sphere_program.h"
+#include "e2e/harness/sphere_program.h"
 
 namespace bench {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "driver/child_process.h"
-#include "driver/image.h"
+#include "e2e/harness/child_process.h"
+#include "e2e/harness/image.h"
 
 namespace bench {
 

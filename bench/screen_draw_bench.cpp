@@ -18,10 +18,10 @@
 #include <thread>
 #include <vector>
 
-#include "driver/picture.h"
-#include "driver/sphere_program.h"
-#include "driver/wait.h"
-#include "driver/wine_support.h"
+#include "e2e/harness/picture.h"
+#include "e2e/harness/sphere_program.h"
+#include "e2e/harness/wait.h"
+#include "e2e/harness/wine_support.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "driver/process_stats.h"
-#include "driver/sphere_program.h"
+#include "e2e/harness/process_stats.h"
+#include "e2e/harness/sphere_program.h"
 
 namespace bench {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "driver/child_process.h"
-#include "driver/x_session.h"
+#include "e2e/harness/child_process.h"
+#include "e2e/harness/x_session.h"
 
 namespace bench {
 

@@ -46,10 +46,10 @@
 #include <vector>
 
 #include "callgrind_count.h"
-#include "driver/picture.h"
-#include "driver/process_stats.h"
-#include "driver/sphere_program.h"
-#include "driver/wait.h"
+#include "e2e/harness/picture.h"
+#include "e2e/harness/process_stats.h"
+#include "e2e/harness/sphere_program.h"
+#include "e2e/harness/wait.h"
 #include "floor_program.h"
 #include "placement.h"
 #include "startup.h"

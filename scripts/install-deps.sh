@@ -53,7 +53,7 @@ test_packages=(
   # Debian package, its AppStream data and its man page.
   nsis lintian appstream man-db
 )
-# What scripts/screenshot.sh builds and runs with: the end-to-end driver, its
+# What scripts/screenshot.sh builds and runs with: the end-to-end harness, its
 # X server and ImageMagick's import; and what a build with its tests needs to
 # configure: GoogleTest and the accessibility tests' Python.
 screenshot_packages=(libxtst-dev xvfb imagemagick libgtest-dev python3)

@@ -12,7 +12,7 @@
 # load), each run a ctest of its own with --output-on-failure. Rows that
 # share a RESOURCE_LOCK (one Wine prefix) take turns, as under ctest -j.
 # A failed run keeps its log, and the pictures of a failed comparison (the
-# end-to-end driver writes them where SPHERE_E2E_ARTIFACTS says), in
+# end-to-end harness writes them where SPHERE_E2E_ARTIFACTS says), in
 # a folder of its own in DIR/runs (build/stress).
 set -euo pipefail
 load=""  # stress-ng's, for the exit trap

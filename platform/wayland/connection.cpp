@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/widget_set.h"
 #include "seat.h"
@@ -203,7 +204,7 @@ void Connection::WaitForCompositor() { Wait(-1, false); }
 
 void Connection::PresentAll() {
   // A window's Present adds or removes no window.
-  for (const auto& [surface, target] : targets_) target->Present();
+  for (const auto& [surface, target] : targets_) target->ShowDrawn();
 }
 
 void Connection::Wait(int timeout, bool everything) {
@@ -220,19 +221,24 @@ void Connection::Wait(int timeout, bool everything) {
   }
   // What that dispatched may have given a window an event: no waiting then.
   if (everything && !queue_.empty()) timeout = 0;
-  pollfd compositor{wl_display_get_fd(display_), POLLIN, 0};
+  std::vector<pollfd> fds{{wl_display_get_fd(display_), POLLIN, 0}};
   if (wl_display_flush(display_) < 0) {
     if (errno != EAGAIN) {
       wl_display_cancel_read(display_);
       Fail();
     }
     // The socket is full: the rest goes once it drains.
-    compositor.events |= POLLOUT;
+    fds[0].events |= POLLOUT;
+  }
+  atspi::LoopSource* source = everything ? source_ : nullptr;
+  if (source) {
+    const int most = source->Prepare(fds);
+    if (most >= 0 && (timeout < 0 || most < timeout)) timeout = most;
   }
   // An interrupted wait is one more turn; a lost compositor reads as
   // readable, and the read then fails.
-  if (poll(&compositor, 1, timeout) > 0 &&
-      (compositor.revents & (POLLIN | POLLERR | POLLHUP))) {
+  if (poll(fds.data(), fds.size(), timeout) > 0 &&
+      (fds[0].revents & (POLLIN | POLLERR | POLLHUP))) {
     if (wl_display_read_events(display_) < 0) Fail();
   } else {
     wl_display_cancel_read(display_);
@@ -241,6 +247,8 @@ void Connection::Wait(int timeout, bool everything) {
       (everything && wl_display_dispatch_pending(display_) < 0)) {
     Fail();
   }
+  // Last: it may run the program's handlers, which draw.
+  if (source) source->Process();
 }
 
 void Connection::Fail() const {

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "atspi/host.h"
 #include "platform/exception.h"
 
 struct libdecor;
@@ -31,7 +32,7 @@ struct WindowEvent {
     kPointerMotion,  // the pointer is over the window, at x, y
     kPointerLeave,
     kButton,  // `code` (a Linux input code) went down or up
-    kKey,     // the key of keysym `code` went down or up
+    kKey,     // `key` went down or up; `code` its keysym without modifiers
     kKeyboardEnter,
     kKeyboardLeave,
     kClose,  // its close box, or the compositor's close request
@@ -41,6 +42,8 @@ struct WindowEvent {
   double x = 0, y = 0;
   std::uint32_t code = 0;
   bool pressed = false;
+  // The key as screen readers hear of it.
+  atspi::KeyEvent key = {};
 };
 
 // Anything of ours that owns a window and takes its events.
@@ -49,7 +52,7 @@ class EventTarget {
   virtual void OnEvent(const WindowEvent& event) = 0;
   // Runs before the loop waits, and while a long handler draws: what the
   // window has drawn goes to the compositor when it is ready for it.
-  virtual void Present() = 0;
+  virtual void ShowDrawn() = 0;
 
  protected:
   ~EventTarget() = default;
@@ -106,6 +109,10 @@ class Connection {
   // for a window that must have a buffer back before it draws on.
   void WaitForCompositor();
 
+  // Served beside the compositor while it is set, while the loop waits for
+  // the next event (not while a handler draws); null for none.
+  void SetLoopSource(atspi::LoopSource* source) { source_ = source; }
+
   // Whether input meant for that surface's window is handled now: false
   // while another window is modal.
   bool TakesInput(wl_surface* surface) const {
@@ -157,6 +164,7 @@ class Connection {
   std::unordered_map<wl_surface*, EventTarget*> targets_;
   std::deque<Queued> queue_;
   wl_surface* modal_ = nullptr;
+  atspi::LoopSource* source_ = nullptr;
 };
 
 }  // namespace platform::wayland

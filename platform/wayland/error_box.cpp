@@ -6,8 +6,8 @@
 namespace platform::wayland {
 
 ErrorBox::ErrorBox(Connection& connection, const Font& font,
-                   const TopLevel* parent, std::string_view title,
-                   std::string_view text)
+                   atspi::Bridge& accessibility, const TopLevel* parent,
+                   std::string_view title, std::string_view text)
     : connection_(connection),
       font_(font),
       layout_(drawn::LayOutMessage(
@@ -22,13 +22,22 @@ ErrorBox::ErrorBox(Connection& connection, const Font& font,
   ok_->SetBounds(layout_.ok);
   ok_->SetCaption("OK");
   ok_->SetFocus();
+  accessible_ = std::make_unique<atspi::AccessibleAlert>(
+      accessibility, top_,
+      atspi::AccessibleAlert::Parts{std::string(title), std::string(text),
+                                    layout_.lines, layout_.message, layout_.ok,
+                                    [this] { dismissed_ = true; }});
 }
 
-ErrorBox::~ErrorBox() { ok_.reset(); }
+ErrorBox::~ErrorBox() {
+  accessible_.reset();
+  ok_.reset();
+}
 
 void ErrorBox::Run() {
   const Connection::ModalScope modal(connection_, top_.surface());
   top_.Show();
+  accessible_->Show();
   while (!dismissed_) connection_.DispatchNext();
 }
 

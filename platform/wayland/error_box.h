@@ -3,6 +3,8 @@
 #include <memory>
 #include <string_view>
 
+#include "atspi/accessible_windows.h"
+#include "atspi/bridge.h"
 #include "connection.h"
 #include "drawn/message_layout.h"
 #include "platform/widget_set.h"
@@ -17,7 +19,8 @@ namespace platform::wayland {
 // OK, Return, Space, Escape and closing the window all dismiss it.
 class ErrorBox final : private TopLevelEvents, private ButtonEvents {
  public:
-  ErrorBox(Connection& connection, const Font& font, const TopLevel* parent,
+  ErrorBox(Connection& connection, const Font& font,
+           atspi::Bridge& accessibility, const TopLevel* parent,
            std::string_view title, std::string_view text);
   ~ErrorBox();
   ErrorBox(const ErrorBox&) = delete;
@@ -30,6 +33,7 @@ class ErrorBox final : private TopLevelEvents, private ButtonEvents {
   void CloseRequested() override { dismissed_ = true; }
   bool TakeKey(std::uint32_t keysym, bool pressed) override;
   void Paint() override;
+  atspi::AccessibleTopLevel& Accessible() override { return *accessible_; }
   void Clicked() override { dismissed_ = true; }
   // Its one control has the focus throughout.
   void GotFocus() override {}
@@ -39,6 +43,7 @@ class ErrorBox final : private TopLevelEvents, private ButtonEvents {
   drawn::MessageLayout layout_;
   TopLevel top_;
   std::unique_ptr<PushButton> ok_;
+  std::unique_ptr<atspi::AccessibleAlert> accessible_;
   bool dismissed_ = false;
 };
 

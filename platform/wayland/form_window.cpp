@@ -37,11 +37,12 @@ class WindowPixels final : public NativePixels {
 }  // namespace
 
 FormWindow::FormWindow(Connection& connection, const Font& font,
-                       FormEvents& events)
+                       atspi::Bridge& accessibility, FormEvents& events)
     : connection_(connection),
       font_(font),
       events_(events),
-      top_(connection, *this, false) {}
+      top_(connection, *this, false),
+      accessible_(accessibility, top_, events) {}
 
 void FormWindow::SetBounds(const Bounds& bounds) {
   top_.SetSize(bounds.width, bounds.height);
@@ -49,9 +50,13 @@ void FormWindow::SetBounds(const Bounds& bounds) {
 
 void FormWindow::SetCaption(std::string_view caption) {
   top_.SetTitle(caption);
+  accessible_.SetName(caption);
 }
 
-void FormWindow::Show() { top_.Show(); }
+void FormWindow::Show() {
+  top_.Show();
+  accessible_.Show();
+}
 
 std::unique_ptr<NativePixels> FormWindow::PixelsOf(const Bounds& area) {
   return std::make_unique<WindowPixels>(connection_, top_.canvas(), area);

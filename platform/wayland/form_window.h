@@ -3,6 +3,8 @@
 #include <memory>
 #include <string_view>
 
+#include "atspi/accessible_windows.h"
+#include "atspi/bridge.h"
 #include "connection.h"
 #include "platform/widget_set.h"
 #include "text.h"
@@ -16,13 +18,14 @@ namespace platform::wayland {
 // covered), and a new size shows the background where the window grew.
 class FormWindow final : public NativeForm, private TopLevelEvents {
  public:
-  FormWindow(Connection& connection, const Font& font, FormEvents& events);
+  FormWindow(Connection& connection, const Font& font,
+             atspi::Bridge& accessibility, FormEvents& events);
 
   // The size; the position is the compositor's.
   void SetBounds(const Bounds& bounds) override;
   void SetCaption(std::string_view caption) override;
   void Show() override;
-  void FocusMoved() override {}
+  void FocusMoved() override { accessible_.FocusMoved(); }
   // A pixel is one write into the window's pixels, which the compositor
   // shares; what changed goes to it as the drawing goes, once a frame.
   std::unique_ptr<NativePixels> PixelsOf(const Bounds& area) override;
@@ -32,11 +35,13 @@ class FormWindow final : public NativeForm, private TopLevelEvents {
 
  private:
   void CloseRequested() override { events_.CloseRequested(); }
+  atspi::AccessibleTopLevel& Accessible() override { return accessible_; }
 
   Connection& connection_;
   const Font& font_;
   FormEvents& events_;
   TopLevel top_;
+  atspi::AccessibleForm accessible_;
 };
 
 }  // namespace platform::wayland

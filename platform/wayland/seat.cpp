@@ -66,9 +66,9 @@ const wl_keyboard_listener Seat::kKeyboardListener = {
     .leave = [](void* data, wl_keyboard*, std::uint32_t,
                 wl_surface* surface) { Of(data).KeyboardLeave(surface); },
     .key =
-        [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t,
+        [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t time,
            std::uint32_t key, std::uint32_t state) {
-          Of(data).Key(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
+          Of(data).Key(time, key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
         },
     .modifiers =
         [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed,
@@ -213,13 +213,36 @@ void Seat::KeyboardLeave(wl_surface* surface) {
   keys_to_ = nullptr;
 }
 
-void Seat::Key(std::uint32_t key, bool pressed) {
+void Seat::Key(std::uint32_t time, std::uint32_t key, bool pressed) {
   if (!keys_to_ || !key_state_) return;
-  // xkb's key codes are the evdev ones plus 8, as X's are.
-  const xkb_keysym_t keysym = xkb_state_key_get_one_sym(key_state_, key + 8);
-  connection_.Post(
-      keys_to_,
-      {.kind = WindowEvent::Kind::kKey, .code = keysym, .pressed = pressed});
+  // xkb's key codes are the evdev ones plus 8, as X's are. The controls
+  // take the key's keysym without modifiers, as X11's do.
+  const xkb_keycode_t code = key + 8;
+  const xkb_layout_index_t layout = xkb_state_key_get_layout(key_state_, code);
+  const xkb_keysym_t* plain = nullptr;
+  const int count =
+      xkb_keymap_key_get_syms_by_level(keymap_, code, layout, 0, &plain);
+  const xkb_keysym_t keysym = xkb_state_key_get_one_sym(key_state_, code);
+  connection_.Post(keys_to_,
+                   {.kind = WindowEvent::Kind::kKey,
+                    .code = count > 0 ? plain[0] : keysym,
+                    .pressed = pressed,
+                    .key = {pressed, keysym, static_cast<std::uint16_t>(code),
+                            ModifierMask(), time}});
+}
+
+std::uint16_t Seat::ModifierMask() const {
+  // X's real modifiers, a bit each in this order.
+  static constexpr const char* kNames[] = {"Shift", "Lock", "Control", "Mod1",
+                                           "Mod2",  "Mod3", "Mod4",    "Mod5"};
+  std::uint16_t mask = 0;
+  for (int bit = 0; bit < 8; ++bit) {
+    if (xkb_state_mod_name_is_active(key_state_, kNames[bit],
+                                     XKB_STATE_MODS_EFFECTIVE) > 0) {
+      mask |= static_cast<std::uint16_t>(1 << bit);
+    }
+  }
+  return mask;
 }
 
 void Seat::Modifiers(std::uint32_t depressed, std::uint32_t latched,

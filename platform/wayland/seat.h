@@ -39,7 +39,9 @@ class Seat {
   void Keymap(std::uint32_t format, int fd, std::uint32_t size);
   void KeyboardEnter(wl_surface* surface);
   void KeyboardLeave(wl_surface* surface);
-  void Key(std::uint32_t key, bool pressed);
+  void Key(std::uint32_t time, std::uint32_t key, bool pressed);
+  // The modifiers held now, as X's state mask gives them.
+  std::uint16_t ModifierMask() const;
   void Modifiers(std::uint32_t depressed, std::uint32_t latched,
                  std::uint32_t locked, std::uint32_t group);
   void ShowArrow(std::uint32_t serial);

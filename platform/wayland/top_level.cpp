@@ -138,6 +138,12 @@ void TopLevel::Configure(libdecor_configuration* configuration) {
   connection_.Post(surface_, {.kind = WindowEvent::Kind::kPaint});
 }
 
+void TopLevel::Deliver(std::uint32_t keysym, bool pressed) {
+  // Handed on later, it may find another window of ours modal by now.
+  if (!TakesInput()) return;
+  if (!owner_.TakeKey(keysym, pressed)) focus_.Route(keysym, pressed);
+}
+
 DrawnControl* TopLevel::ControlAt(double x, double y) const {
   for (DrawnControl* control : controls_) {
     if (Inside(control->Place(), x, y)) return control;
@@ -184,16 +190,21 @@ void TopLevel::OnEvent(const WindowEvent& event) {
       }
       break;
     case WindowEvent::Kind::kKey:
-      if (!owner_.TakeKey(event.code, event.pressed)) {
-        focus_.Route(event.code, event.pressed);
-      }
+      // The controls do not take keys themselves: they come here, once
+      // screen readers have heard them.
+      owner_.Accessible().ForwardKey(
+          event.key, [this, keysym = event.code, pressed = event.pressed] {
+            Deliver(keysym, pressed);
+          });
       break;
     case WindowEvent::Kind::kKeyboardEnter:
-      owner_.KeyboardFocusChanged(true);
+      owner_.Accessible().SetActive(true);
       break;
     case WindowEvent::Kind::kKeyboardLeave:
-      focus_.Lost();
-      owner_.KeyboardFocusChanged(false);
+      // After the keys that came before it, which the controls may still
+      // be waiting for.
+      owner_.Accessible().AfterKeys([this] { focus_.Lost(); });
+      owner_.Accessible().SetActive(false);
       break;
     case WindowEvent::Kind::kClose:
       owner_.CloseRequested();

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "atspi/accessible_windows.h"
+#include "atspi/host.h"
 #include "canvas.h"
 #include "connection.h"
 #include "drawn/key_focus.h"
@@ -31,8 +33,8 @@ class TopLevelEvents {
   // The window is new, or took a new size: what it draws itself besides its
   // controls.
   virtual void Paint() {}
-  // The window got the keyboard, or lost it.
-  virtual void KeyboardFocusChanged(bool focused) { (void)focused; }
+  // What screen readers know of it, which hears its keys first.
+  virtual atspi::AccessibleTopLevel& Accessible() = 0;
 
  protected:
   ~TopLevelEvents() = default;
@@ -62,7 +64,7 @@ class DrawnControl {
 // The pointer goes to the control under it (to the one it went down on
 // while the button is held, as X grabs it), the keys to the control with
 // the keyboard focus.
-class TopLevel final : private EventTarget {
+class TopLevel final : public atspi::HostWindow, private EventTarget {
  public:
   // A window of `fixed_size` takes no other size than the one asked for.
   TopLevel(Connection& connection, TopLevelEvents& owner, bool fixed_size);
@@ -82,8 +84,14 @@ class TopLevel final : private EventTarget {
   void Add(DrawnControl& control) { controls_.push_back(&control); }
   void Remove(DrawnControl& control);
   wl_surface* surface() const { return surface_; }
+  // Where Wayland lets a client know: its size, at 0, 0.
+  Bounds ScreenBounds() const override {
+    return {0, 0, canvas_.width(), canvas_.height()};
+  }
   // Input meant for it is handled now: no other window of ours is modal.
-  bool TakesInput() const;
+  bool TakesInput() const override;
+  // Wayland lets no client raise itself, nor take the keyboard.
+  void Present() override {}
 
  private:
   static void OnConfigure(libdecor_frame* frame,
@@ -94,7 +102,9 @@ class TopLevel final : private EventTarget {
                              void* data);
 
   void OnEvent(const WindowEvent& event) override;
-  void Present() override { canvas_.Present(); }
+  void ShowDrawn() override { canvas_.Present(); }
+  // A key the screen readers have let through.
+  void Deliver(std::uint32_t keysym, bool pressed);
   void Configure(libdecor_configuration* configuration);
   DrawnControl* ControlAt(double x, double y) const;
   // The control under the pointer shows so, as the grab allows.

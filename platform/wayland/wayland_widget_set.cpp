@@ -9,7 +9,10 @@ namespace platform::wayland {
 using posix::ThisProgram;
 
 WaylandWidgetSet::WaylandWidgetSet()
-    : connection_(ThisProgram().res_name), font_(ThisProgram().res_name) {}
+    : connection_(ThisProgram().res_name),
+      font_(ThisProgram().res_name),
+      atspi_host_(connection_),
+      accessibility_(atspi_host_, ThisProgram().title) {}
 
 std::optional<std::span<const std::uint8_t>> WaylandWidgetSet::ResourceData(
     std::string_view name) {
@@ -23,7 +26,8 @@ bool WaylandWidgetSet::LoadApplicationIcon(std::string_view name) {
 }
 
 std::unique_ptr<NativeForm> WaylandWidgetSet::CreateForm(FormEvents& events) {
-  return std::make_unique<FormWindow>(connection_, font_, events);
+  return std::make_unique<FormWindow>(connection_, font_, accessibility_,
+                                      events);
 }
 
 void WaylandWidgetSet::SetMainForm(NativeForm* form) {
@@ -40,7 +44,7 @@ std::string WaylandWidgetSet::ApplicationTitle() { return ThisProgram().title; }
 
 void WaylandWidgetSet::ShowError(std::string_view title,
                                  std::string_view text) {
-  ErrorBox box(connection_, font_,
+  ErrorBox box(connection_, font_, accessibility_,
                main_form_ ? &main_form_->top_level() : nullptr, title, text);
   box.Run();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "atspi/bridge.h"
+#include "atspi/host.h"
 #include "connection.h"
 #include "form_window.h"
 #include "platform/widget_set.h"
@@ -7,15 +9,41 @@
 
 namespace platform::wayland {
 
-// The widget set on libwayland-client, with libdecor for the windows'
-// frames, xkbcommon for the keys and FreeType for text.
+// What the screen-reader bridge asks of Wayland: no address of the
+// accessibility bus (the bridge asks the session bus), and the bus served
+// by the connection's event loop.
+class AtspiHost final : public atspi::Host {
+ public:
+  explicit AtspiHost(Connection& connection) : connection_(connection) {}
+  std::string PublishedBusAddress() override { return {}; }
+  void Serve(atspi::BusSource* bus) override { connection_.SetLoopSource(bus); }
+
+ private:
+  Connection& connection_;
+};
+
+// The widget set on libwayland-client.
 //
-// What Wayland gives a client no say in, and so this does not do: a
-// window's place on the screen (the stored position is the compositor's to
-// choose), the window's icon (the compositor takes the desktop entry's, by
-// the app_id), and knowing when another client covers the window (the
-// compositor keeps what it shows). HandleMessage never returns false: a
-// compositor that goes ends the program through EndOnDesktopFailure.
+// What it implements:
+// - forms: top-level windows framed by libdecor (the compositor's
+//   decorations where it offers them, drawn ones elsewhere), app_id the
+//   executable's name, so that the desktop shows the desktop entry's icon;
+// - buttons it draws itself (drawn/) on their window's canvas, keys read
+//   through xkbcommon and routed by the top-level's keyboard focus;
+// - pixels: one write each into the window's wl_shm buffer, shown once a
+//   frame while a Draw runs (Canvas);
+// - text through fontconfig and FreeType, the font X11's asks for;
+// - resources from what the executable carries, the error box a second
+//   top-level, modal, above the main form;
+// - screen readers through the AT-SPI bridge (atspi/), on the session
+//   bus's accessibility bus, extents window-relative;
+// - a lost compositor, or a protocol error, ends the program through
+//   EndOnDesktopFailure.
+// What Wayland gives a client no say in, and so it leaves out: a window's
+// place on the screen (the stored position is the compositor's to
+// choose), its icon (the compositor takes the desktop entry's), raising a
+// window or giving it the keyboard, and minimised or not. HandleMessage
+// never returns false: a compositor that goes ends the program.
 class WaylandWidgetSet final : public WidgetSet {
  public:
   // Throws NoCompositor when none answers, platform::Exception for the
@@ -36,6 +64,8 @@ class WaylandWidgetSet final : public WidgetSet {
   // In the order they are made; they go in reverse, the connection last.
   Connection connection_;
   Font font_;
+  AtspiHost atspi_host_;
+  atspi::Bridge accessibility_;
   FormWindow* main_form_ = nullptr;
 };
 

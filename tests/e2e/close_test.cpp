@@ -6,8 +6,8 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include "driver/comparison.h"
 #include "e2e/e2e_support.h"
+#include "e2e/harness/comparison.h"
 
 namespace e2e {
 namespace {

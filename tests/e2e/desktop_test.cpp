@@ -9,9 +9,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "driver/comparison.h"
-#include "driver/wait.h"
 #include "e2e/e2e_support.h"
+#include "e2e/harness/comparison.h"
+#include "e2e/harness/wait.h"
 
 namespace e2e {
 namespace {

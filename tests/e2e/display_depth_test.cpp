@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/screen_colours.h"
-#include "driver/wait.h"
 #include "e2e/e2e_support.h"
+#include "e2e/harness/screen_colours.h"
+#include "e2e/harness/wait.h"
 
 namespace e2e {
 namespace {

@@ -13,8 +13,8 @@
 #include <optional>
 #include <stdexcept>
 
-#include "driver/wait.h"
-#include "driver/wine_support.h"
+#include "e2e/harness/wait.h"
+#include "e2e/harness/wine_support.h"
 
 namespace e2e {
 namespace {

@@ -9,9 +9,9 @@
 #include <tuple>
 #include <vector>
 
-#include "driver/child_process.h"
-#include "driver/picture.h"
-#include "driver/sphere_program.h"
+#include "e2e/harness/child_process.h"
+#include "e2e/harness/picture.h"
+#include "e2e/harness/sphere_program.h"
 
 namespace e2e {
 
@@ -49,8 +49,7 @@ struct ProgramCase {
   ProgramKind kind;
 };
 inline constexpr ProgramCase kLinuxProgram{"Linux", ProgramKind::kLinux};
-inline constexpr ProgramCase kWaylandProgram{"Wayland",
-                                             ProgramKind::kWayland};
+inline constexpr ProgramCase kWaylandProgram{"Wayland", ProgramKind::kWayland};
 inline constexpr ProgramCase kWineProgram{"UnderWine", ProgramKind::kWine32};
 inline constexpr ProgramCase kWine64Program{"UnderWine64",
                                             ProgramKind::kWine64};

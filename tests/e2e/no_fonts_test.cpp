@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/x_server.h"
-#include "driver/x_session.h"
 #include "e2e/e2e_support.h"
+#include "e2e/harness/x_server.h"
+#include "e2e/harness/x_session.h"
 
 namespace e2e {
 namespace {

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "driver/picture.h"
-#include "driver/sphere_program.h"
+#include "e2e/harness/picture.h"
+#include "e2e/harness/sphere_program.h"
 
 namespace {
 

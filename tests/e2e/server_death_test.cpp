@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <chrono>
 
-#include "driver/process_stats.h"
-#include "driver/wait.h"
 #include "e2e/e2e_support.h"
+#include "e2e/harness/process_stats.h"
+#include "e2e/harness/wait.h"
 
 namespace e2e {
 namespace {

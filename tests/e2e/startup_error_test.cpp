@@ -8,9 +8,9 @@
 #include <ostream>
 #include <string>
 
-#include "driver/x_server.h"
-#include "driver/x_session.h"
 #include "e2e/e2e_support.h"
+#include "e2e/harness/x_server.h"
+#include "e2e/harness/x_session.h"
 
 namespace e2e {
 namespace {

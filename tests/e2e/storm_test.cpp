@@ -15,10 +15,10 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "driver/comparison.h"
-#include "driver/process_stats.h"
-#include "driver/wait.h"
 #include "e2e/e2e_support.h"
+#include "e2e/harness/comparison.h"
+#include "e2e/harness/process_stats.h"
+#include "e2e/harness/wait.h"
 
 namespace e2e {
 namespace {
@@ -70,7 +70,7 @@ class StormTest : public SphereTest {
   }
 
   // Returns once the program has handled every event sent to it so far.
-  // The driver's CatchUp gives up after a fixed time, which the Draws a
+  // The harness's CatchUp gives up after a fixed time, which the Draws a
   // storm queues may outlast on a slow machine: this asks again for as
   // long as the program keeps drawing.
   void CatchUp() {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/wait.h"
-#include "driver/weston.h"
 #include "e2e/e2e_support.h"
+#include "e2e/harness/wait.h"
+#include "e2e/harness/weston.h"
 
 namespace e2e {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/comparison.h"
-#include "driver/wine_support.h"
 #include "e2e/e2e_support.h"
+#include "e2e/harness/comparison.h"
+#include "e2e/harness/wine_support.h"
 #include "png_icon.h"
 
 namespace e2e {

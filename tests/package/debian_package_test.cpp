@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/picture.h"
-#include "driver/sphere_program.h"
+#include "e2e/harness/picture.h"
+#include "e2e/harness/sphere_program.h"
 #include "package/desktop_layout.h"
 #include "package/run.h"
 #include "package/scratch_dir.h"

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "driver/child_process.h"
+#include "e2e/harness/child_process.h"
 
 namespace package_test {
 namespace {

@@ -9,9 +9,9 @@
 #include <set>
 #include <string>
 
-#include "driver/child_process.h"
-#include "driver/wine_support.h"
-#include "driver/x_server.h"
+#include "e2e/harness/child_process.h"
+#include "e2e/harness/wine_support.h"
+#include "e2e/harness/x_server.h"
 #include "package/file_tree.h"
 #include "package/pe_header.h"
 #include "package/text_lines.h"

@@ -13,12 +13,12 @@
 #include <string>
 #include <utility>
 
-#include "driver/child_process.h"
-#include "driver/picture.h"
-#include "driver/sphere_program.h"
-#include "driver/wine_support.h"
-#include "driver/x_server.h"
-#include "driver/x_session.h"
+#include "e2e/harness/child_process.h"
+#include "e2e/harness/picture.h"
+#include "e2e/harness/sphere_program.h"
+#include "e2e/harness/wine_support.h"
+#include "e2e/harness/x_server.h"
+#include "e2e/harness/x_session.h"
 #include "package/file_tree.h"
 #include "package/pe_header.h"
 #include "package/read_file.h"

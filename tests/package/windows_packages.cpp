@@ -3,7 +3,7 @@
 #include <ctime>
 #include <sstream>
 
-#include "driver/wine_support.h"
+#include "e2e/harness/wine_support.h"
 #include "package/file_tree.h"
 
 namespace package_test {

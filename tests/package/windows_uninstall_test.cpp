@@ -10,10 +10,10 @@
 #include <string>
 #include <utility>
 
-#include "driver/child_process.h"
-#include "driver/sphere_program.h"
-#include "driver/wine_support.h"
-#include "driver/x_server.h"
+#include "e2e/harness/child_process.h"
+#include "e2e/harness/sphere_program.h"
+#include "e2e/harness/wine_support.h"
+#include "e2e/harness/x_server.h"
 #include "package/file_tree.h"
 #include "package/text_lines.h"
 #include "package/windows_packages.h"

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <utility>
 
-#include "driver/sphere_program.h"
-#include "driver/wine_support.h"
+#include "e2e/harness/sphere_program.h"
+#include "e2e/harness/wine_support.h"
 #include "package/file_tree.h"
 
 namespace package_test {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/child_process.h"
+#include "e2e/harness/child_process.h"
 #include "package/registry_listing.h"
 #include "package/run.h"
 

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "driver/wait.h"
+#include "e2e/harness/wait.h"
 
 namespace e2e {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/child_process.h"
+#include "e2e/harness/child_process.h"
 
 namespace e2e {
 

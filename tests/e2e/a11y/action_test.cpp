@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "driver/wait.h"
 #include "e2e/a11y/accessibility_test.h"
+#include "e2e/harness/wait.h"
 
 namespace e2e {
 namespace {

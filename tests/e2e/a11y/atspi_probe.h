@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/child_process.h"
 #include "e2e/a11y/accessibility_desktop.h"
+#include "e2e/harness/child_process.h"
 
 namespace e2e {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/wait.h"
 #include "e2e/a11y/accessibility_test.h"
+#include "e2e/harness/wait.h"
 
 namespace e2e {
 namespace {

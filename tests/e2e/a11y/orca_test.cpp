@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/comparison.h"
-#include "driver/wait.h"
 #include "e2e/a11y/accessibility_test.h"
+#include "e2e/harness/comparison.h"
+#include "e2e/harness/wait.h"
 
 namespace e2e {
 namespace {

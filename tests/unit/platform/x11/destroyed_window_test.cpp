@@ -12,7 +12,7 @@
 
 // After GoogleTest: Xlib's macro None would rename one of its own.
 #include "connection.h"
-#include "driver/x_server.h"
+#include "e2e/harness/x_server.h"
 
 namespace platform::x11 {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "driver/image.h"
+#include "e2e/harness/image.h"
 #include "platform/colour.h"
 
 namespace e2e {

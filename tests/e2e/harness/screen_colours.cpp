@@ -1,4 +1,4 @@
-#include "driver/screen_colours.h"
+#include "e2e/harness/screen_colours.h"
 
 #include <bit>
 #include <stdexcept>

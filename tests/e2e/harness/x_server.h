@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "driver/child_process.h"
+#include "e2e/harness/child_process.h"
 
 namespace e2e {
 

@@ -1,4 +1,4 @@
-#include "driver/comparison.h"
+#include "e2e/harness/comparison.h"
 
 #include <png.h>
 #include <unistd.h>

@@ -1,9 +1,9 @@
-#include "driver/wine_support.h"
+#include "e2e/harness/wine_support.h"
 
 #include <filesystem>
 #include <stdexcept>
 
-#include "driver/wait.h"
+#include "e2e/harness/wait.h"
 
 namespace e2e {
 namespace {

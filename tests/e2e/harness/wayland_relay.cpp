@@ -1,4 +1,4 @@
-#include "driver/wayland_relay.h"
+#include "e2e/harness/wayland_relay.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>

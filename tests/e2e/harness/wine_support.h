@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "driver/child_process.h"
-#include "driver/sphere_program.h"
-#include "driver/x_session.h"
+#include "e2e/harness/child_process.h"
+#include "e2e/harness/sphere_program.h"
+#include "e2e/harness/x_session.h"
 #include "platform/colour.h"
 
 namespace e2e {

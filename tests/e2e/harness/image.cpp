@@ -1,4 +1,4 @@
-#include "driver/image.h"
+#include "e2e/harness/image.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "driver/x_input.h"
+#include "e2e/harness/x_input.h"
 
 #include <X11/extensions/XTest.h>
 

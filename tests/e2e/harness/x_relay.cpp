@@ -1,4 +1,4 @@
-#include "driver/x_relay.h"
+#include "e2e/harness/x_relay.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

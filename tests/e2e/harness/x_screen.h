@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/image.h"
-#include "driver/x_connection.h"
+#include "e2e/harness/image.h"
+#include "e2e/harness/x_connection.h"
 #include "platform/colour.h"
 
 namespace e2e {

@@ -1,4 +1,4 @@
-#include "driver/child_process.h"
+#include "e2e/harness/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "driver/x_connection.h"
+#include "e2e/harness/x_connection.h"
 
 namespace e2e {
 

@@ -6,13 +6,13 @@
 #include <optional>
 #include <string>
 
-#include "driver/child_process.h"
-#include "driver/image.h"
-#include "driver/wayland_relay.h"
-#include "driver/weston.h"
-#include "driver/x_relay.h"
-#include "driver/x_server.h"
-#include "driver/x_session.h"
+#include "e2e/harness/child_process.h"
+#include "e2e/harness/image.h"
+#include "e2e/harness/wayland_relay.h"
+#include "e2e/harness/weston.h"
+#include "e2e/harness/x_relay.h"
+#include "e2e/harness/x_server.h"
+#include "e2e/harness/x_session.h"
 
 namespace e2e {
 

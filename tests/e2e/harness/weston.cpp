@@ -1,4 +1,4 @@
-#include "driver/weston.h"
+#include "e2e/harness/weston.h"
 
 #include <stdlib.h>
 
@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "driver/wait.h"
+#include "e2e/harness/wait.h"
 
 namespace e2e {
 namespace {

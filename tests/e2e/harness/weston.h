@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/child_process.h"
-#include "driver/image.h"
+#include "e2e/harness/child_process.h"
+#include "e2e/harness/image.h"
 
 namespace e2e {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "driver/image.h"
+#include "e2e/harness/image.h"
 
 namespace e2e {
 

@@ -1,10 +1,10 @@
-#include "driver/sphere_program.h"
+#include "e2e/harness/sphere_program.h"
 
 #include <stdexcept>
 
-#include "driver/comparison.h"
-#include "driver/picture.h"
-#include "driver/wait.h"
+#include "e2e/harness/comparison.h"
+#include "e2e/harness/picture.h"
+#include "e2e/harness/wait.h"
 
 namespace e2e {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/image.h"
+#include "e2e/harness/image.h"
 
 namespace e2e {
 

@@ -1,4 +1,4 @@
-#include "driver/x_server.h"
+#include "e2e/harness/x_server.h"
 
 #include <X11/Xlib.h>
 #include <fcntl.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "driver/wait.h"
+#include "e2e/harness/wait.h"
 
 namespace e2e {
 namespace {

@@ -1,4 +1,4 @@
-#include "driver/x_window_manager.h"
+#include "e2e/harness/x_window_manager.h"
 
 #include <X11/Xutil.h>
 #include <poll.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "driver/wait.h"
+#include "e2e/harness/wait.h"
 
 namespace e2e {
 namespace {

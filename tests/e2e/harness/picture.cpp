@@ -1,4 +1,4 @@
-#include "driver/picture.h"
+#include "e2e/harness/picture.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include <X11/Xlib.h>
 
-#include "driver/x_connection.h"
+#include "e2e/harness/x_connection.h"
 
 namespace e2e {
 

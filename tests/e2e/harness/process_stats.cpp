@@ -1,4 +1,4 @@
-#include "driver/process_stats.h"
+#include "e2e/harness/process_stats.h"
 
 #include <fstream>
 #include <limits>

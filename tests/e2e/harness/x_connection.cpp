@@ -1,4 +1,4 @@
-#include "driver/x_connection.h"
+#include "e2e/harness/x_connection.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "driver/wait.h"
+#include "e2e/harness/wait.h"
 
 namespace e2e {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "driver/x_connection.h"
-#include "driver/x_input.h"
-#include "driver/x_screen.h"
-#include "driver/x_window_manager.h"
+#include "e2e/harness/x_connection.h"
+#include "e2e/harness/x_input.h"
+#include "e2e/harness/x_screen.h"
+#include "e2e/harness/x_window_manager.h"
 
 namespace e2e {
 

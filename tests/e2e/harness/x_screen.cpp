@@ -1,4 +1,4 @@
-#include "driver/x_screen.h"
+#include "e2e/harness/x_screen.h"
 
 #include <X11/Xutil.h>
 
@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "driver/screen_colours.h"
+#include "e2e/harness/screen_colours.h"
 
 namespace e2e {
 namespace {
