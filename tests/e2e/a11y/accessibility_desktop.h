@@ -66,8 +66,9 @@ class AccessibilityDesktop {
   void SetRootAddress(const std::string& address);
   // One of the launcher's accessibility switches on the session bus
   // (org.a11y.Status: IsEnabled, ScreenReaderEnabled), as a desktop's
-  // settings or a screen reader set them; both are off when it starts.
-  // Throws std::runtime_error when the launcher does not take it.
+  // settings or a screen reader set them. The services start with
+  // IsEnabled on, as a desktop with accessibility on has it. Throws
+  // std::runtime_error when the launcher does not take it.
   void SetStatus(const std::string& property, bool on);
 
   // What a client of the services (a screen reader) runs with, and the

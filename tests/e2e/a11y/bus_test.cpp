@@ -5,8 +5,8 @@
 #include <chrono>
 #include <string>
 
-#include "driver/wait.h"
 #include "e2e/a11y/accessibility_test.h"
+#include "e2e/harness/wait.h"
 
 namespace e2e {
 namespace {
@@ -98,11 +98,7 @@ struct Finding {
   friend void PrintTo(const Finding& f, std::ostream* out) { *out << f.name; }
 };
 
-// Found on the session bus only, where the desktop has accessibility on.
-void HideFromRoot(AccessibilityDesktop& desktop) {
-  desktop.SetRootAddress("");
-  desktop.SetStatus("IsEnabled", true);
-}
+void HideFromRoot(AccessibilityDesktop& desktop) { desktop.SetRootAddress(""); }
 void Stay(AccessibilityTest&, AccessibilityDesktop&) {}
 void StartServices(AccessibilityTest&, AccessibilityDesktop& desktop) {
   desktop.StartServices();
@@ -148,6 +144,7 @@ class SessionSwitchTest : public AccessibilityTest {
  protected:
   void Prepare(AccessibilityDesktop& desktop) const override {
     desktop.SetRootAddress("");
+    desktop.SetStatus("IsEnabled", false);
   }
   std::vector<std::string> Settings(
       const std::string& runtime_dir) const override {
