@@ -48,12 +48,7 @@ FloorProgram::~FloorProgram() {
 }
 
 void FloorProgram::Ask(char request) {
-  char answer = 0;
-  pollfd readable{socket_, POLLIN, 0};
-  const int timeout =
-      static_cast<int>(std::chrono::milliseconds(e2e::kDrawTimeout).count());
-  if (write(socket_, &request, 1) != 1 || poll(&readable, 1, timeout) != 1 ||
-      read(socket_, &answer, 1) != 1) {
+  if (!AskOver(socket_, request)) {
     throw std::runtime_error(std::string("floor_client did not answer '") +
                              request + "': " + process_->Stderr());
   }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <poll.h>
 #include <sys/types.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include "e2e/harness/child_process.h"
 #include "e2e/harness/image.h"
+#include "e2e/harness/sphere_program.h"
 
 namespace bench {
 
@@ -16,6 +20,17 @@ namespace bench {
 // threads, every Xlib call would take its display's lock with an atomic
 // instruction that a process of one thread does without, and the floor
 // would cost a third more than it does.
+// Sends a floor's client one request over `socket` and waits, boundedly,
+// for its answer; false when none comes.
+inline bool AskOver(int socket, char request) {
+  char answer = 0;
+  pollfd readable{socket, POLLIN, 0};
+  const int timeout =
+      static_cast<int>(std::chrono::milliseconds(e2e::kDrawTimeout).count());
+  return write(socket, &request, 1) == 1 && poll(&readable, 1, timeout) == 1 &&
+         read(socket, &answer, 1) == 1;
+}
+
 class FloorProgram {
  public:
   // Its bench window over `client` on the display; throws

@@ -99,6 +99,9 @@ class Canvas {
   // Shows what changed since the last time, unless the compositor has not
   // yet shown that (its frame callback is due) or nothing has.
   void Present();
+  // Whether the compositor has shown all there is: nothing left to present,
+  // the last frame done.
+  bool Shown() const { return damage_.empty() && !frame_; }
 
  private:
   static const wl_callback_listener kFrameListener;

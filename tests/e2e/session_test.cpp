@@ -50,14 +50,14 @@ Image PictureWith(const Rect& rect, platform::TColor colour) {
   return image;
 }
 
-TEST(SessionTest, ThreeDrawsACoverAndAResizeThenCloseEndsWithExitCode0) {
-  SphereProgram sphere(WrappedSphereCommand());
+// The window empty, then drawn; covered over the picture's right part and
+// shown again, which then shows `uncovered`; drawn again.
+void TwoDrawsAndACover(SphereProgram& sphere, const Image& uncovered) {
   const Rect client = sphere.Client();
   ASSERT_EQ(sphere.WaitForDrawingArea(
                 Image(kDrawingArea.width, kDrawingArea.height, kBackground)),
             "")
       << "before the first draw";
-
   sphere.ClickDraw();
   ASSERT_EQ(sphere.WaitForDrawingArea(DrawnPicture()), "") << "first draw";
 
@@ -68,11 +68,19 @@ TEST(SessionTest, ThreeDrawsACoverAndAResizeThenCloseEndsWithExitCode0) {
   ASSERT_EQ(sphere.WaitForDrawingArea(PictureWith(kCovered, kCoverColour)), "")
       << "while covered";
   sphere.x.Destroy(cover);
-  ASSERT_EQ(sphere.WaitForDrawingArea(PictureWith(kCovered, kBackground)), "")
-      << "once uncovered";
+  ASSERT_EQ(sphere.WaitForDrawingArea(uncovered), "") << "once uncovered";
 
   sphere.ClickDraw();
   ASSERT_EQ(sphere.WaitForDrawingArea(DrawnPicture()), "") << "second draw";
+}
+
+TEST(SessionTest, ThreeDrawsACoverAndAResizeThenCloseEndsWithExitCode0) {
+  SphereProgram sphere(WrappedSphereCommand());
+  const Rect client = sphere.Client();
+  // X keeps nothing of what a window showed: uncovered, the picture's
+  // covered part shows the background.
+  ASSERT_NO_FATAL_FAILURE(
+      TwoDrawsAndACover(sphere, PictureWith(kCovered, kBackground)));
 
   sphere.x.Resize(sphere.form, kShrunkWidth, kShrunkHeight);
   const Rect kept =
@@ -111,24 +119,7 @@ TEST(SessionTest, OnWaylandTwoDrawsACoverThenTheCloseBoxEndsWithExitCode0) {
   options.wayland = true;
   SphereProgram sphere(WrappedSphereCommand(), options);
   const Rect client = sphere.Client();
-  ASSERT_EQ(sphere.WaitForDrawingArea(
-                Image(kDrawingArea.width, kDrawingArea.height, kBackground)),
-            "")
-      << "before the first draw";
-  sphere.ClickDraw();
-  ASSERT_EQ(sphere.WaitForDrawingArea(DrawnPicture()), "") << "first draw";
-
-  const Window cover = sphere.x.Cover(
-      {client.x + kDrawingArea.x + kCovered.x,
-       client.y + kDrawingArea.y + kCovered.y, kCovered.width, kCovered.height},
-      kCoverColour);
-  ASSERT_EQ(sphere.WaitForDrawingArea(PictureWith(kCovered, kCoverColour)), "")
-      << "while covered";
-  sphere.x.Destroy(cover);
-  ASSERT_EQ(sphere.WaitForDrawingArea(DrawnPicture()), "") << "once uncovered";
-
-  sphere.ClickDraw();
-  ASSERT_EQ(sphere.WaitForDrawingArea(DrawnPicture()), "") << "second draw";
+  ASSERT_NO_FATAL_FAILURE(TwoDrawsAndACover(sphere, DrawnPicture()));
 
   const Point close_box = CloseBoxOf(client);
   sphere.Click(close_box.x, close_box.y);

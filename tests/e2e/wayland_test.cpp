@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -258,6 +259,28 @@ INSTANTIATE_TEST_SUITE_P(
                    "sphere: SPHERE_BACKEND is \"gtk\"; it takes wayland or "
                    "x11"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// With no font that fontconfig knows of, the Wayland program has none to
+// fall back on (X11's server has "fixed"): one line, exit code 1.
+TEST(WaylandNoFontsTest, SaysSoInOneLineAndEndsWithExitCode1) {
+  const XServer server;
+  Weston weston(WestonOptions{.x_display = server.DisplayName()});
+  const std::filesystem::path config =
+      std::filesystem::path(testing::TempDir()) /
+      ("no-fonts-" + std::to_string(getpid()) + ".conf");
+  std::ofstream(config) << "<?xml version=\"1.0\"?>\n"
+                           "<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                           "<fontconfig></fontconfig>\n";
+  std::vector<std::string> settings = weston.ClientSettings();
+  settings.push_back("FONTCONFIG_FILE=" + config.string());
+  Command command = CommandFor(ProgramKind::kLinux);
+  command.environment = EnvironmentWith(settings);
+  ChildProcess program(command);
+  EXPECT_EQ(program.WaitForExit(kExitTimeout), 1);
+  EXPECT_EQ(program.Stderr(),
+            "sphere: fontconfig has no font for sans-serif\n");
+  std::filesystem::remove(config);
+}
 
 }  // namespace
 }  // namespace e2e

@@ -2,7 +2,7 @@
 // root with dpkg-deb -x (which, unlike dpkg --root, runs no maintainer
 // scripts and leaves every package database alone): its control fields,
 // what lintian says of it, its files, and its program on a private X
-// server.
+// server and as a Wayland client of weston.
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -30,9 +30,18 @@ namespace {
 namespace fs = std::filesystem;
 
 // What the package must depend on: every library the program links.
-constexpr const char* kLibraryPackages[] = {
-    "libc6",   "libstdc++6", "libx11-6",   "libx11-xcb1",
-    "libxcb1", "libxft2",    "libsystemd0"};
+constexpr const char* kLibraryPackages[] = {"libc6",
+                                            "libstdc++6",
+                                            "libx11-6",
+                                            "libx11-xcb1",
+                                            "libxcb1",
+                                            "libxft2",
+                                            "libsystemd0",
+                                            "libwayland-client0",
+                                            "libwayland-cursor0",
+                                            "libxkbcommon0",
+                                            "libdecor-0-0",
+                                            "libfreetype6"};
 
 // "Name: value" lines, as dpkg-deb -f prints them.
 std::map<std::string, std::string> ControlFields(const std::string& text) {
@@ -178,6 +187,20 @@ TEST(DebianPackageTest, UnpacksIntoARootWhoseProgramDrawsAndClosesCleanly) {
   EXPECT_EQ(sphere.process.WaitForExit(e2e::kExitTimeout), 0)
       << "stderr: " << sphere.process.Stderr();
   EXPECT_EQ(sphere.process.Stderr(), "");
+
+  // And on Wayland, under weston.
+  e2e::SphereOptions on_wayland;
+  on_wayland.wayland = true;
+  e2e::SphereProgram wayland(
+      {{(root / "usr/bin/sphere").string()}, e2e::EnvironmentWith({})},
+      on_wayland);
+  wayland.ClickDraw();
+  EXPECT_EQ(wayland.WaitForDrawingArea(e2e::DrawnPicture()), "")
+      << "on Wayland";
+  wayland.RequestClose();
+  EXPECT_EQ(wayland.process.WaitForExit(e2e::kExitTimeout), 0)
+      << "stderr: " << wayland.process.Stderr();
+  EXPECT_EQ(wayland.process.Stderr(), "");
 }
 
 }  // namespace

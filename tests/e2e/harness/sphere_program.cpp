@@ -38,10 +38,10 @@ std::pair<int, int> FreeCorner(const Rect& output) {
 }
 
 // weston draws the pointer into what it shows, where it last had it: put
-// at the bottom right corner of weston's output, where no top-level of
-// ours ever reaches (weston places them inside its output), the pointer
-// spoils no picture. Then out of weston's window, so that the next move in
-// comes in anew.
+// at the bottom right corner of weston's output before the program shows,
+// where no client area of its ever reaches (weston places them inside its
+// output), it spoils no picture. Then out of weston's window, so that the
+// next move in comes in anew.
 void ParkPointer(XSession& x, Window output_window) {
   const Rect output = x.ClientRect(output_window);
   x.MovePointer(output.x + output.width - 1, output.y + output.height - 1);
@@ -143,9 +143,18 @@ Rect SphereProgram::Client() {
 
 void SphereProgram::Click(int root_x, int root_y) {
   if (weston) {
-    // In from outside weston's window (ParkPointer left it there). weston
-    // gives the program the pointer once it has repainted, and a click
-    // before that would go to no one.
+    // weston gives the program the pointer as it repaints, and a click
+    // before that would go to no one: the pointer goes off the program's
+    // surfaces first, then onto the place, and clicks once the program has
+    // it there. It stays where it clicked, as on X.
+    const Rect output = x.ClientRect(form);
+    const std::optional<Point> free = weston->FreeSpot();
+    if (!free) throw std::runtime_error("weston shows no background to go to");
+    x.MovePointer(output.x + free->x, output.y + free->y);
+    if (!wayland_relay->WaitForPointerGone(kWindowTimeout)) {
+      throw std::runtime_error(
+          "the pointer never left the Wayland program's windows");
+    }
     using Seat = WaylandRelay::SeatEvent;
     const long entered = wayland_relay->Count(Seat::kPointerEnter);
     x.MovePointer(root_x, root_y);
@@ -155,9 +164,6 @@ void SphereProgram::Click(int root_x, int root_y) {
           "the pointer never came over the Wayland program's window at " +
           std::to_string(root_x) + ", " + std::to_string(root_y));
     }
-    x.Click(root_x, root_y);
-    ParkPointer(x, form);
-    return;
   }
   x.Click(root_x, root_y);
 }

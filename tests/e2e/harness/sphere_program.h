@@ -96,9 +96,10 @@ class SphereProgram {
   Image ReadScreen(const Rect& root_rect);
   Image ReadDrawingArea() { return ReadScreen(DrawingArea()); }
   void ClickDraw();
-  // XSession::CatchUp on the form, or under weston WaylandRelay::CatchUp;
-  // its failure says too whether the program still runs, and what it wrote
-  // on stderr.
+  // XSession::CatchUp on the form, or under weston WaylandRelay::CatchUp
+  // (which catches up with what weston has passed on so far: input still
+  // inside weston may come after); its failure says too whether the
+  // program still runs, and what it wrote on stderr.
   void CatchUp();
 
   // Waits until the drawing area shows `expected` (within `tolerance` per

@@ -158,6 +158,14 @@ bool WaylandRelay::CatchUp(std::chrono::milliseconds timeout) {
   return true;
 }
 
+bool WaylandRelay::WaitForPointerGone(std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] {
+    return gone_ || std::none_of(pointer_over_.begin(), pointer_over_.end(),
+                                 [](const auto& p) { return p.second; });
+  }) && !gone_;
+}
+
 long WaylandRelay::Count(SeatEvent event) {
   const std::lock_guard<std::mutex> lock(mutex_);
   return seat_events_[event];
@@ -371,15 +379,19 @@ void WaylandRelay::Event(const std::uint8_t* message, std::uint32_t object,
       ids->erase(id);
     }
     top_levels_.erase(id);
+    pointer_over_.erase(id);
     changed_.notify_all();
   } else if (opcode == 0 && frames_.erase(object) > 0) {  // wl_callback.done
     changed_.notify_all();
-  } else if (opcode == 0 && pointers_.contains(object)) {  // enter
-    ++seat_events_[SeatEvent::kPointerEnter];
+  } else if ((opcode == 0 || opcode == 1) && pointers_.contains(object)) {
+    // enter, leave
+    if (opcode == 0) ++seat_events_[SeatEvent::kPointerEnter];
+    pointer_over_[object] = opcode == 0;
     changed_.notify_all();
-  } else if ((opcode == 1 || opcode == 2) && keyboards_.contains(object)) {
-    ++seat_events_[opcode == 1 ? SeatEvent::kKeyboardEnter
-                               : SeatEvent::kKeyboardLeave];
+  } else if (opcode >= 1 && opcode <= 3 && keyboards_.contains(object)) {
+    ++seat_events_[opcode == 1   ? SeatEvent::kKeyboardEnter
+                   : opcode == 2 ? SeatEvent::kKeyboardLeave
+                                 : SeatEvent::kKey];
     changed_.notify_all();
   }
 }

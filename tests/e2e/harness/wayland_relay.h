@@ -43,13 +43,16 @@ class WaylandRelay {
   bool CatchUp(std::chrono::milliseconds timeout);
   // What the compositor has told the client so far of its seat: the
   // pointer over one of its surfaces, the keyboard coming to one and
-  // leaving it.
-  enum class SeatEvent { kPointerEnter, kKeyboardEnter, kKeyboardLeave };
+  // leaving it, a key going down or up.
+  enum class SeatEvent { kPointerEnter, kKeyboardEnter, kKeyboardLeave, kKey };
   long Count(SeatEvent event);
   // Waits, boundedly, until more than `seen` of them have come; false when
   // they have not.
   bool WaitForMore(SeatEvent event, long seen,
                    std::chrono::milliseconds timeout);
+  // Waits, boundedly, until the pointer is over none of the client's
+  // surfaces; false when it stays.
+  bool WaitForPointerGone(std::chrono::milliseconds timeout);
 
  private:
   // One direction of the link: what came that is not yet a whole message,
@@ -97,6 +100,8 @@ class WaylandRelay {
   // The frame callbacks that were not yet done when a ping was answered.
   std::map<std::uint32_t, std::set<std::uint32_t>> frames_at_pong_;
   std::map<SeatEvent, long> seat_events_;
+  // For each wl_pointer of the client, whether it is over its surfaces.
+  std::map<std::uint32_t, bool> pointer_over_;
   bool connected_ = false, gone_ = false;
   std::thread thread_;
 };

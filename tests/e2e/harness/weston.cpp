@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -88,7 +89,9 @@ std::optional<WestonWindow> TopLevelIn(std::string_view scene_graph,
 }
 
 Weston::Weston(const WestonOptions& options)
-    : runtime_dir_(MakeRuntimeDir()), socket_(options.socket) {
+    : options_(options),
+      runtime_dir_(MakeRuntimeDir()),
+      socket_(options.socket) {
   const std::string config = runtime_dir_ + "/weston.ini";
   std::ofstream(config) << kConfig;
   std::vector<std::string> argv = {
@@ -164,6 +167,48 @@ std::string Weston::SceneGraph() {
 
 std::optional<WestonWindow> Weston::TopLevel(std::string_view title) {
   return TopLevelIn(SceneGraph(), title);
+}
+
+std::optional<Point> Weston::FreeSpot() {
+  // Every client's view: a top-level, or a sub-surface of one.
+  const std::string graph = SceneGraph();
+  std::vector<Rect> covered;
+  for (std::size_t at = 0; (at = graph.find("(role ", at)) != std::string::npos;
+       ++at) {
+    const std::string_view role(graph.c_str() + at + 6, 13);
+    if (!role.starts_with("xdg_toplevel") && !role.starts_with("wl_subsurf")) {
+      continue;
+    }
+    std::size_t p = graph.find("position: (", at);
+    if (p == std::string::npos) break;
+    p += 11;
+    const double x0 = NumberAt(graph, p);
+    p = graph.find(", ", p) + 2;
+    const double y0 = NumberAt(graph, p);
+    p = graph.find("-> (", p) + 4;
+    const double x1 = NumberAt(graph, p);
+    p = graph.find(", ", p) + 2;
+    const double y1 = NumberAt(graph, p);
+    covered.push_back({static_cast<int>(x0), static_cast<int>(y0),
+                       static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)});
+  }
+  // The output's corners first, then a grid.
+  std::vector<Point> candidates = {{options_.width - 1, options_.height - 1},
+                                   {0, options_.height - 1},
+                                   {options_.width - 1, 0},
+                                   {0, 0}};
+  for (int y = 16; y < options_.height; y += 32) {
+    for (int x = 16; x < options_.width; x += 32) candidates.push_back({x, y});
+  }
+  for (const Point& c : candidates) {
+    if (std::none_of(covered.begin(), covered.end(), [&](const Rect& r) {
+          return c.x >= r.x && c.y >= r.y && c.x < r.x + r.width &&
+                 c.y < r.y + r.height;
+        })) {
+      return c;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace e2e

@@ -13,6 +13,16 @@
 
 namespace e2e {
 
+struct Point {
+  int x, y;
+};
+
+// Where the middle of a window's close box is on the screen, for a client
+// area there: the title bar that libdecor's cairo plugin draws on weston
+// lies 24 pixels above it, its buttons 32 wide from the right, close
+// first.
+Point CloseBoxOf(const Rect& client);
+
 struct WestonOptions {
   // The X server whose client it is, its output a window there (weston's
   // X11 backend); empty for its headless backend, which shows nothing.
@@ -59,24 +69,19 @@ class Weston {
   // The top-level titled so, as weston's scene graph has it now; nothing
   // when it has none (not yet shown, minimised, or gone).
   std::optional<WestonWindow> TopLevel(std::string_view title);
+  // A point of its output that no client's surface covers now (the
+  // background's); nothing when there is none.
+  std::optional<Point> FreeSpot();
   // The scene graph as weston-debug prints it. Throws std::runtime_error
   // when it cannot be read.
   std::string SceneGraph();
 
  private:
+  WestonOptions options_;
   std::string runtime_dir_;
   std::string socket_;
   std::unique_ptr<ChildProcess> process_;
 };
-
-// Where the middle of a window's close box is on the screen, for a client
-// area there: the title bar that libdecor's cairo plugin draws on weston
-// lies 24 pixels above it, its buttons 32 wide from the right, close
-// first.
-struct Point {
-  int x, y;
-};
-Point CloseBoxOf(const Rect& client);
 
 // The top-level of that title in a scene graph's text (a weston-debug
 // scene-graph printout); nothing when it has none.
