@@ -270,26 +270,35 @@ valgrind_session() {
     "$logs"/*.log | paste -sd ',' | sed 's/,/, /g')"
 }
 
-# The layout reader fuzzed: the seeds once, then a bounded search from them
-# on a core, into a scratch corpus, removed however the search ends; a crash
+# The fuzzers: the seeds once, then a bounded search from them each, on a
+# core, into a scratch corpus, removed however the search ends; a crash
 # leaves its input in build/fuzz/artifacts.
 fuzz() {
   run_tests fuzz
-  corpus=$(mktemp -d)
-  trap 'rm -rf "$corpus"' EXIT
+  corpora=$(mktemp -d)
+  trap 'rm -rf "$corpora"' EXIT
   mkdir -p build/fuzz/artifacts
-  echo "Fuzzing the layout reader for 60 s from its seeds" \
-    "(log: build/fuzz/fuzz.log)."
-  if ! holding "$cores_pool" build/fuzz/tests/fuzz/layout_fuzzer \
-    -max_total_time=60 -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
-    -artifact_prefix=build/fuzz/artifacts/ "$corpus" tests/fuzz/corpus \
-    >build/fuzz/fuzz.log 2>&1; then
-    tail -n 60 build/fuzz/fuzz.log
-    stop "the fuzzer found a fault: its input is in build/fuzz/artifacts," \
-      "its log in build/fuzz/fuzz.log"
+  search "the layout reader" layout_fuzzer tests/fuzz/corpus 60
+  note "; "
+  search "the bus's bytes for sd-bus" inbound_messages_fuzzer \
+    tests/fuzz/bus_corpus 30
+}
+
+# One fuzzer's search: what it fuzzes, its target, its seeds, its seconds.
+search() {
+  local log=build/fuzz/$2.log
+  mkdir "$corpora/$2"
+  echo "Fuzzing $1 for $4 s from its seeds (log: $log)."
+  if ! holding "$cores_pool" "build/fuzz/tests/fuzz/$2" \
+    -max_total_time="$4" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
+    -artifact_prefix=build/fuzz/artifacts/ "$corpora/$2" "$3" \
+    >"$log" 2>&1; then
+    tail -n 60 "$log"
+    stop "the fuzzer of $1 found a fault: its input is in" \
+      "build/fuzz/artifacts, its log in $log"
   fi
-  grep -e "^Done" -e "^stat::" build/fuzz/fuzz.log
-  note "$(grep -o "^Done [0-9]* runs in [0-9]* second(s)" build/fuzz/fuzz.log)"
+  grep -e "^Done" -e "^stat::" "$log"
+  note "$2: $(grep -o "^Done [0-9]* runs in [0-9]* second(s)" "$log")"
 }
 
 # The install layout and the Debian package from the native build (lintian

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "atspi/bounded_errors.h"
 #include "atspi/interfaces.h"
 
 namespace platform::atspi {
@@ -44,7 +45,10 @@ Bridge::Bridge(Host& host, std::string application_name)
 
 Bridge::~Bridge() = default;
 
-void Bridge::Connected(sd_bus* bus) { PublishInterfaces(bus, *this); }
+void Bridge::Connected(sd_bus* bus) {
+  BoundErrors(bus);
+  PublishInterfaces(bus, *this);
+}
 
 void Bridge::Embedded(std::string_view parent_name,
                       std::string_view parent_path) {

@@ -1,10 +1,8 @@
 #include "atspi/bus.h"
 
-#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstdint>
 #include <cstdlib>
 
 namespace platform::atspi {
@@ -16,9 +14,6 @@ constexpr const char* kRegistryWatch =
     "type='signal',sender='org.freedesktop.DBus',"
     "path='/org/freedesktop/DBus',interface='org.freedesktop.DBus',"
     "member='NameOwnerChanged',arg0='org.a11y.atspi.Registry'";
-// Messages handled in one turn of the loop at most, so that a bus that
-// floods us cannot starve the desktop's events.
-constexpr int kMessagesPerTurn = 64;
 
 bool TurnedOff() {
   const char* value = std::getenv("NO_AT_BRIDGE");
@@ -39,43 +34,6 @@ bool IsLocal(std::string_view address) {
   return true;
 }
 
-// How long until the bus wants to run, in milliseconds; -1 for never.
-int Timeout(sd_bus* bus) {
-  std::uint64_t due = 0;
-  if (sd_bus_get_timeout(bus, &due) < 0) return 0;
-  if (due == UINT64_MAX) return -1;
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const std::uint64_t now_us =
-      static_cast<std::uint64_t>(now.tv_sec) * 1000000 +
-      static_cast<std::uint64_t>(now.tv_nsec) / 1000;
-  if (due <= now_us) return 0;
-  return static_cast<int>(
-      std::min<std::uint64_t>((due - now_us + 999) / 1000, INT_MAX));
-}
-
-void Add(sd_bus* bus, std::vector<pollfd>& fds, int& timeout) {
-  const int fd = sd_bus_get_fd(bus);
-  const int events = sd_bus_get_events(bus);
-  const int due = Timeout(bus);
-  if (fd < 0 || events < 0) {
-    timeout = 0;  // Process finds out what is wrong
-    return;
-  }
-  fds.push_back({fd, static_cast<short>(events), 0});
-  if (due >= 0 && (timeout < 0 || due < timeout)) timeout = due;
-}
-
-// Handles what the bus has; false when it has failed.
-bool Drain(sd_bus* bus) {
-  for (int i = 0; i < kMessagesPerTurn; ++i) {
-    const int r = sd_bus_process(bus, nullptr);
-    if (r < 0) return false;
-    if (r == 0) break;
-  }
-  return true;
-}
-
 }  // namespace
 
 AccessibilityBus::AccessibilityBus(Host& host, BusClient& client)
@@ -86,8 +44,10 @@ AccessibilityBus::AccessibilityBus(Host& host, BusClient& client)
   served_ = true;
   const std::string address = host_.PublishedBusAddress();
   if (address.empty()) {
-    AskSession();
+    SessionStatus::Client& client = *this;
+    session_ = std::make_unique<SessionStatus>(client);
   } else {
+    published_ = true;
     Connect(address);
   }
 }
@@ -96,49 +56,53 @@ AccessibilityBus::~AccessibilityBus() {
   if (served_) host_.Serve(nullptr);
 }
 
-void AccessibilityBus::AskSession() {
-  sd_bus* session = nullptr;
-  if (sd_bus_open_user(&session) < 0) return;
-  session_.reset(session);
-  if (sd_bus_call_method_async(session, nullptr, "org.a11y.Bus",
-                               "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
-                               OnAddress, this, "") < 0) {
-    session_.reset();
-  }
-}
-
-int AccessibilityBus::OnAddress(sd_bus_message* reply, void* data,
-                                sd_bus_error*) {
-  auto& self = *static_cast<AccessibilityBus*>(data);
-  self.drop_session_ = true;
-  const char* address = nullptr;
-  if (!sd_bus_message_is_method_error(reply, nullptr) &&
-      sd_bus_message_read(reply, "s", &address) > 0 && *address &&
-      !(self.bus_ && self.address_ == address)) {
-    self.Connect(address);
-  }
-  return 0;
-}
-
 void AccessibilityBus::PublishedAddressChanged() {
   const std::string address = host_.PublishedBusAddress();
-  if (!address.empty() && !(bus_ && address == address_)) Connect(address);
+  if (address.empty()) return;
+  // From now on the desktop says where the bus is.
+  published_ = true;
+  if (!(bus_ && address == address_)) Connect(address);
+}
+
+void AccessibilityBus::SessionAddress(const std::string& address) {
+  if (!published_ && !(bus_ && address == address_)) Connect(address);
+}
+
+void AccessibilityBus::AccessibilityOff() {
+  if (published_) return;
+  Detach();
+  address_.clear();
 }
 
 void AccessibilityBus::Connect(const std::string& address) {
   Detach();
   address_ = address;
   if (!IsLocal(address)) return;
+  int relayed = -1;
+  std::unique_ptr<BusRelay> relay = BusRelay::Connect(address, relayed);
+  if (!relay) return;
   sd_bus* bus = nullptr;
-  if (sd_bus_new(&bus) < 0) return;
+  if (sd_bus_new(&bus) < 0) {
+    close(relayed);
+    return;
+  }
   BusPtr owned(bus);
-  // Once AddMatch is answered, so is Hello, and our unique name is known.
-  if (sd_bus_set_address(bus, address.c_str()) < 0 ||
+  if (sd_bus_set_fd(bus, relayed, relayed) < 0) {
+    close(relayed);
+    return;
+  }
+  // No descriptors passed: the relay carries bytes alone. Trusted: every
+  // client may ask any object anything, and sd-bus then asks the bus for no
+  // caller's rights, which it would wait for, and the relay, which moves
+  // nothing while it waits, never bring. Once AddMatch is answered, so is
+  // Hello, and our unique name is known.
+  if (sd_bus_negotiate_fds(bus, 0) < 0 || sd_bus_set_trusted(bus, 1) < 0 ||
       sd_bus_set_bus_client(bus, 1) < 0 || sd_bus_start(bus) < 0 ||
       sd_bus_add_match_async(bus, nullptr, kRegistryWatch, OnOwnerChanged,
                              OnMatchAdded, this) < 0) {
     return;
   }
+  relay_ = std::move(relay);
   bus_ = std::move(owned);
   client_.Connected(bus);
 }
@@ -146,6 +110,7 @@ void AccessibilityBus::Connect(const std::string& address) {
 void AccessibilityBus::Detach() {
   if (!bus_) return;
   bus_.reset();
+  relay_.reset();
   embedding_ = embedded_ = registry_came_ = false;
   client_.Detached();
 }
@@ -210,19 +175,24 @@ int AccessibilityBus::OnOwnerChanged(sd_bus_message* signal, void* data,
 
 int AccessibilityBus::Prepare(std::vector<pollfd>& fds) {
   int timeout = -1;
-  if (session_) Add(session_.get(), fds, timeout);
-  if (bus_) Add(bus_.get(), fds, timeout);
+  if (session_) session_->Prepare(fds, timeout);
+  if (bus_) {
+    AddToWait(bus_.get(), fds, timeout);
+    relay_->Prepare(fds);
+  }
   return client_.WorkLeft() ? 0 : timeout;
 }
 
 void AccessibilityBus::Process() {
-  if (session_ && (!Drain(session_.get()) || drop_session_)) {
-    session_.reset();
-    drop_session_ = false;
-  }
-  if (bus_ && !Drain(bus_.get())) Detach();
+  if (session_) session_->Process();
+  // What came in, then what sd-bus made of it, then its answers on their
+  // way out in the same turn.
+  if (bus_ && !relay_->Pump()) Detach();
+  if (bus_ && !HandleSome(bus_.get())) Detach();
+  if (bus_ && !relay_->Pump()) Detach();
   const int events = bus_ ? sd_bus_get_events(bus_.get()) : 0;
-  client_.TurnEnded(events >= 0 && !(events & POLLOUT));
+  client_.TurnEnded(events >= 0 && !(events & POLLOUT) &&
+                    (!relay_ || relay_->Flushed()));
 }
 
 }  // namespace platform::atspi

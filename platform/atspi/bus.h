@@ -7,15 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "atspi/bus_loop.h"
+#include "atspi/bus_relay.h"
 #include "atspi/host.h"
+#include "atspi/session_status.h"
 
 namespace platform::atspi {
-
-struct BusCloser {
-  // Closes without flushing: a bus that hangs must not hold us up.
-  void operator()(sd_bus* bus) const { sd_bus_close_unref(bus); }
-};
-using BusPtr = std::unique_ptr<sd_bus, BusCloser>;
 
 // What the screen-reader layer hears of the accessibility bus.
 class BusClient {
@@ -42,7 +39,8 @@ class BusClient {
 
 // The connection to the desktop's accessibility bus, found as the desktop
 // finds it: where the desktop publishes it (Host::PublishedBusAddress),
-// else the session bus's org.a11y.Bus. Nothing here waits on a bus:
+// else the session bus's org.a11y.Bus, while its status says accessibility
+// is on (SessionStatus). Nothing here waits on a bus:
 // connecting, authenticating, saying Hello and embedding with the registry
 // all go on from the event loop, so that a bus that is missing, stale, hung
 // or dying changes nothing the program does or prints. A bus launcher that
@@ -50,7 +48,8 @@ class BusClient {
 // registry is asked to embed the application again only once the one that
 // had it is gone, since it keeps duplicates. NO_AT_BRIDGE=1 leaves it all
 // out.
-class AccessibilityBus final : private BusSource {
+class AccessibilityBus final : private BusSource,
+                               private SessionStatus::Client {
  public:
   AccessibilityBus(Host& host, BusClient& client);
   ~AccessibilityBus();
@@ -65,13 +64,13 @@ class AccessibilityBus final : private BusSource {
   int Prepare(std::vector<pollfd>& fds) override;
   void Process() override;
   void PublishedAddressChanged() override;
+  void SessionAddress(const std::string& address) override;
+  void AccessibilityOff() override;
 
-  void AskSession();
   void Connect(const std::string& address);
   void Embed();
   void Detach();
 
-  static int OnAddress(sd_bus_message* reply, void* self, sd_bus_error*);
   static int OnMatchAdded(sd_bus_message* reply, void* self, sd_bus_error*);
   static int OnOwnerChanged(sd_bus_message* signal, void* self, sd_bus_error*);
   static int OnEmbedded(sd_bus_message* reply, void* self, sd_bus_error*);
@@ -80,8 +79,12 @@ class AccessibilityBus final : private BusSource {
   BusClient& client_;
   // Whether the host serves this: NO_AT_BRIDGE=1 leaves it all out.
   bool served_ = false;
-  // The session bus while it is asked for the address.
-  BusPtr session_;
+  // Where the bus was found: where the desktop publishes it, which says
+  // accessibility is on, or else on the session bus, which says when.
+  bool published_ = false;
+  std::unique_ptr<SessionStatus> session_;
+  // The bus's socket, relayed to sd-bus's connection.
+  std::unique_ptr<BusRelay> relay_;
   BusPtr bus_;
   std::string address_;
   // Where embedding stands: a call out, and whether a registry has us.
@@ -89,8 +92,6 @@ class AccessibilityBus final : private BusSource {
   bool embedded_ = false;
   // A registry came while a call was out, and may not have had it.
   bool registry_came_ = false;
-  // Set once the session bus has answered, for when it is done.
-  bool drop_session_ = false;
 };
 
 }  // namespace platform::atspi

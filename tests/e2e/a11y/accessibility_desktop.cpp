@@ -130,6 +130,8 @@ void AccessibilityDesktop::StartServices() {
         WaitChannel(launcher_->Pid()) + "): " + launcher_->Stderr());
   }
   bus_address_ = RootAddress();
+  // As on a desktop whose settings have accessibility on.
+  SetStatus("IsEnabled", true);
   StartRegistry();
 }
 
@@ -198,6 +200,30 @@ void AccessibilityDesktop::SetRootAddress(const std::string& address) {
                     static_cast<int>(address.size()));
   }
   XSync(display_, False);
+}
+
+void AccessibilityDesktop::SetStatus(const std::string& property, bool on) {
+  const Command set{{"dbus-send", "--bus=" + session_address_, "--print-reply",
+                     "--dest=org.a11y.Bus", "/org/a11y/bus",
+                     "org.freedesktop.DBus.Properties.Set",
+                     "string:org.a11y.Status", "string:" + property,
+                     std::string("variant:boolean:") + (on ? "true" : "false")},
+                    EnvironmentWith({})};
+  // The launcher may publish the bus on the root before it has its name on
+  // the session bus.
+  std::string said;
+  if (!WaitUntil(
+          [&] {
+            ChildProcess send(set);
+            const bool done = send.WaitForExit(kCallTimeout) == 0;
+            said = send.Stderr();
+            return done || !launcher_ || !launcher_->Running();
+          },
+          kStartTimeout) ||
+      !launcher_ || !launcher_->Running()) {
+    throw std::runtime_error("the launcher did not set " + property + ": " +
+                             said);
+  }
 }
 
 std::optional<std::string> AccessibilityDesktop::AskBus(

@@ -64,6 +64,12 @@ class AccessibilityDesktop {
   const std::string& SessionAddress() const { return session_address_; }
   // AT_SPI_BUS on the root: set to `address`, or taken off when empty.
   void SetRootAddress(const std::string& address);
+  // One of the launcher's accessibility switches on the session bus
+  // (org.a11y.Status: IsEnabled, ScreenReaderEnabled), as a desktop's
+  // settings or a screen reader set them. The services start with
+  // IsEnabled on, as a desktop with accessibility on has it. Throws
+  // std::runtime_error when the launcher does not take it.
+  void SetStatus(const std::string& property, bool on);
 
   // What a client of the services (a screen reader) runs with, and the
   // NAME=value settings given.

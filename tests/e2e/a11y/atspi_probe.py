@@ -31,6 +31,12 @@ and prints what it found, one fact a line, for the end-to-end tests to read:
                             or string:OFFSET:GRANULARITY (word, line, ...)
   locale APP                the application's locale, then what its
                             GetLocale answers for each locale type, 0 to 5
+  ask APP KIND SIZE         one call of a kind a client can send wrong,
+                            SIZE characters long: "path" (GetRole on an
+                            object path that long), "get", "getall" or
+                            "set" (Properties on an interface of that name);
+                            prints "answer", or "error NAME LENGTH" with the
+                            error's name and its message's length
   keys APP [TAKE..]         listens to the keys on the desktop as a screen
                             reader does, once APP is there, and prints
                             "listening"; then each key event as it comes,
@@ -203,20 +209,52 @@ def text(app_name, name, *queries):
             print(piece(get(int(args[0]), kind(boundaries, args[1]))))
 
 
-def locale(app_name):
-    app = application(app_name)
-    print(app.get_object_locale())
-    # Atspi has no call for the application's own, which its bus gives.
+def call(app, path, interface, member, arguments):
+    """A call of our own on the accessibility bus, for what Atspi does not
+    ask, or does not ask wrong."""
     bus = Gio.DBusConnection.new_for_address_sync(
         os.environ["AT_SPI_BUS_ADDRESS"],
         Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
         Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+    return bus.call_sync(app.app.bus_name, path, interface, member,
+                         arguments, None, Gio.DBusCallFlags.NONE,
+                         WAIT_SECONDS * 1000, None)
+
+
+def locale(app_name):
+    app = application(app_name)
+    print(app.get_object_locale())
+    # Atspi has no call for the application's own.
     for kind in range(6):
-        answer = bus.call_sync(
-            app.app.bus_name, app.path, "org.a11y.atspi.Application",
-            "GetLocale", GLib.Variant("(u)", (kind,)), None,
-            Gio.DBusCallFlags.NONE, WAIT_SECONDS * 1000, None)
+        answer = call(app, app.path, "org.a11y.atspi.Application",
+                      "GetLocale", GLib.Variant("(u)", (kind,)))
         print(answer.unpack()[0])
+
+
+def ask(app_name, kind, size):
+    app = application(app_name)
+    name = "x" * int(size)
+    properties = "org.freedesktop.DBus.Properties"
+    prefix = "/org/a11y/atspi/accessible/"
+    asked = {
+        "path": (prefix + "a" * (int(size) - len(prefix)),
+                 "org.a11y.atspi.Accessible", "GetRole", None),
+        "get": (app.path, properties, "Get",
+                GLib.Variant("(ss)", (name, "Name"))),
+        "getall": (app.path, properties, "GetAll",
+                   GLib.Variant("(s)", (name,))),
+        "set": (app.path, properties, "Set",
+                GLib.Variant("(ssv)", (name, "Id", GLib.Variant("i", 1)))),
+    }[kind]
+    try:
+        call(app, *asked)
+        print("answer")
+    except GLib.Error as error:
+        if not Gio.DBusError.is_remote_error(error):
+            fail(f"no answer: {error.message}")
+        name = Gio.DBusError.get_remote_error(error)
+        Gio.DBusError.strip_remote_error(error)
+        print(f"error {name} {len(error.message)}")
 
 
 def keys(app_name, *take):
@@ -284,7 +322,7 @@ def main():
     Atspi.set_timeout(WAIT_SECONDS * 1000, -1)
     commands = {"tree": tree, "find": find_object, "at": at,
                 "action": action, "grab": grab, "events": events,
-                "text": text, "locale": locale, "keys": keys,
+                "text": text, "locale": locale, "ask": ask, "keys": keys,
                 "count": count}
     if len(sys.argv) < 3 or sys.argv[1] not in commands:
         fail(__doc__)

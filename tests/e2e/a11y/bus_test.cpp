@@ -6,6 +6,7 @@
 #include <string>
 
 #include "e2e/a11y/accessibility_test.h"
+#include "e2e/harness/wait.h"
 
 namespace e2e {
 namespace {
@@ -133,6 +134,81 @@ INSTANTIATE_TEST_SUITE_P(
         Finding{"LauncherStartedLater", false, Nothing, false, StartServices},
         Finding{"BusRestarted", true, Nothing, false, RestartServices},
         Finding{"RegistryRestarted", true, Nothing, false, RestartRegistry}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Found on the session bus, the program follows the desktop's switch: off
+// at the start, on when a screen reader turns it on (which turns on the
+// desktop's setting too), off again when both say off, and on when the
+// setting says on.
+class SessionSwitchTest : public AccessibilityTest {
+ protected:
+  void Prepare(AccessibilityDesktop& desktop) const override {
+    desktop.SetRootAddress("");
+    desktop.SetStatus("IsEnabled", false);
+  }
+  std::vector<std::string> Settings(
+      const std::string& runtime_dir) const override {
+    return {"XDG_RUNTIME_DIR=" + runtime_dir};
+  }
+  bool Counted(const char* count) {
+    return WaitUntil(
+        [&] {
+          return Probe(desktop(), {"count", "sphere"}) == count;
+        },
+        kSoonerThanAnyBusTimeout * 6);
+  }
+};
+
+TEST_F(SessionSwitchTest, FollowsTheDesktopsAccessibilitySwitch) {
+  desktop().SetStatus("ScreenReaderEnabled", true);
+  EXPECT_TRUE(Counted("1\n")) << "not on the desktop once a reader said on";
+  desktop().SetStatus("ScreenReaderEnabled", false);
+  desktop().SetStatus("IsEnabled", false);
+  EXPECT_TRUE(Counted("0\n")) << "still on the desktop, accessibility off";
+  desktop().SetStatus("IsEnabled", true);
+  EXPECT_TRUE(Counted("1\n")) << "not on the desktop once it said on again";
+}
+
+// A client's call sent wrong gets an answer, and one whose error quotes
+// what it sent in part only: an object path as long as sd-bus takes, or
+// longer (which sd-bus drops unread), an interface's name far longer than
+// D-Bus allows.
+struct WrongCall {
+  const char* name;
+  const char* kind;
+  int size;
+  const char* error;
+  friend void PrintTo(const WrongCall& c, std::ostream* out) { *out << c.name; }
+};
+
+class WrongCallTest : public AccessibilityTest,
+                      public testing::WithParamInterface<WrongCall> {};
+
+TEST_P(WrongCallTest, GetsABoundedError) {
+  constexpr std::size_t kLongestMessage = 200;
+  const std::string answer = Probe(
+      desktop(),
+      {"ask", AppName(), GetParam().kind, std::to_string(GetParam().size)});
+  const std::string prefix = std::string("error ") + GetParam().error + " ";
+  ASSERT_TRUE(answer.starts_with(prefix)) << answer;
+  EXPECT_LE(std::stoul(answer.substr(prefix.size())), kLongestMessage)
+      << answer;
+  // And the program goes on answering.
+  EXPECT_NO_THROW(Tree());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, WrongCallTest,
+    testing::Values(WrongCall{"LongPath", "path", 60000,
+                              "org.freedesktop.DBus.Error.UnknownObject"},
+                    WrongCall{"PathLongerThanSdBusTakes", "path", 70000,
+                              "org.freedesktop.DBus.Error.UnknownObject"},
+                    WrongCall{"PropertyOfALongInterface", "get", 1000000,
+                              "org.freedesktop.DBus.Error.UnknownProperty"},
+                    WrongCall{"AllOfALongInterface", "getall", 1000000,
+                              "org.freedesktop.DBus.Error.UnknownInterface"},
+                    WrongCall{"SetOnALongInterface", "set", 1000000,
+                              "org.freedesktop.DBus.Error.UnknownProperty"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // NO_AT_BRIDGE=1: the program stays off the bus, while one started after
