@@ -218,28 +218,18 @@ void Connection::Serve() {
 }
 
 bool Connection::IsAutoRepeatRelease(const XEvent& event) {
-  if (event.type != KeyRelease || detectable_auto_repeat_ ||
-      !EventWithin(kRepeatPressWait)) {
-    return false;
-  }
-  // A repeat is a release and a press of the key at the same moment.
+  if (event.type != KeyRelease || detectable_auto_repeat_) return false;
+  // A repeat is a release and a press of the key at the same moment, which
+  // the server makes together: once it has answered a round trip sent
+  // after the release came, the press is here if there is one, however
+  // slowly the two travelled.
+  if (!XEventsQueued(display_, QueuedAfterReading)) XSync(display_, False);
+  if (!XEventsQueued(display_, QueuedAlready)) return false;
   XEvent next;
   XPeekEvent(display_, &next);
   return next.type == KeyPress && next.xkey.keycode == event.xkey.keycode &&
          next.xkey.time == event.xkey.time &&
          next.xkey.window == event.xkey.window;
-}
-
-bool Connection::EventWithin(std::chrono::milliseconds wait) {
-  const auto deadline = std::chrono::steady_clock::now() + wait;
-  while (!XEventsQueued(display_, QueuedAfterReading)) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pollfd readable{ConnectionNumber(display_), POLLIN, 0};
-    poll(&readable, 1, static_cast<int>(left.count()));
-  }
-  return true;
 }
 
 void Connection::Dispatch(XEvent& event) {

@@ -2,7 +2,6 @@
 
 #include <X11/Xlib.h>
 
-#include <chrono>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -152,16 +151,9 @@ class Connection {
     Window top_level;
     EventTarget* target;
   };
-  // Without XKB's detectable auto-repeat, how long a key's release waits
-  // for the press that would make it a repeat: the two may come apart on
-  // the way from the server.
-  static constexpr std::chrono::milliseconds kRepeatPressWait{50};
-
   bool IsDestroyed(Window window) const;
   bool IsProtocol(const XEvent& event, Atom protocol) const;
   bool IsAutoRepeatRelease(const XEvent& event);
-  // Whether an event is queued, or comes within `wait`.
-  bool EventWithin(std::chrono::milliseconds wait);
   // Waits until the server or the loop source has something, and serves
   // the source.
   void Serve();
